@@ -1,0 +1,67 @@
+// The node table of the loaded brain: a binary tree of questions in heap order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace knowledge {
+
+enum class NodeKind { DeadEnd, Question, Word };
+
+// Kind of a node from its text: exactly "***" is a dead end, a text whose last
+// character is '?' a question, anything else (the empty text too) a word.
+NodeKind kindOf(std::string_view text);
+
+class BrainTree {
+ public:
+  static constexpr int kLastIndex = 100000;     // cells 0..100000
+  static constexpr int kLastLessonNode = 49999;  // 2 * 49999 + 1 = 99999
+
+  // Every cell empty, topIndex 0, nodeIndex 0. Allocates the whole table once.
+  BrainTree();
+
+  // Cell 0 = "Think of a " + brainName + " and I will try to Guess it, ready?".
+  void setPrompt(std::string_view brainName);
+
+  // Outside 0..kLastIndex: textAt gives the empty text, setText writes nothing
+  // and returns false.
+  const std::string& textAt(std::int64_t index) const;
+  bool setText(std::int64_t index, std::string text);
+  NodeKind kindAt(std::int64_t index) const { return kindOf(textAt(index)); }
+
+  // "Y" moves nodeIndex to 2n+1, anything else ("N") to 2n. Once nodeIndex is
+  // past the table (see isPastTable) it stays where it is.
+  void followAnswer(std::string_view answer);
+
+  // The lesson at nodeIndex, the word node whose guess was wrong: the new word
+  // goes to the Yes child for "Y" (else the No child), the guessed word to the
+  // other child, the question to the node itself, and topIndex rises to 2i+1.
+  // Refused (returns false, nothing written) where the children would lie
+  // outside the table, i.e. at nodes 0 and above kLastLessonNode.
+  bool learnWord(std::string_view answer, std::string newWord, std::string question);
+  static bool lessonFits(std::int64_t index) { return index >= 1 && index <= kLastLessonNode; }
+
+  void resetToPrompt() { nodeIndex_ = 0; }
+
+  std::int64_t nodeIndex() const { return nodeIndex_; }
+  // True once answers have led below a node whose children lie outside the table.
+  bool isPastTable() const { return nodeIndex_ > kLastIndex; }
+
+  int topIndex() const { return topIndex_; }
+  // Clamped to 0..kLastIndex. Only the brain file's load sets it directly.
+  void setTopIndex(int top);
+
+  // Empties cells 1..kLastIndex (cell 0, the prompt, is kept).
+  void clearCells();
+
+  void swap(BrainTree& other) noexcept;
+
+ private:
+  std::vector<std::string> cells_;
+  std::int64_t nodeIndex_ = 0;
+  int topIndex_ = 0;
+};
+
+}  // namespace knowledge

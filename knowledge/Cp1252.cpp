@@ -1,0 +1,98 @@
+// Windows-1252 text rules: upper case and conversion to and from Unicode.
+#include "Cp1252.h"
+
+namespace knowledge {
+namespace {
+
+// 0x80..0x9F; the rest of the code page is Latin-1.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+unsigned char upperCp1252(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+  switch (c) {
+    case 0x9A: return 0x8A;  // š -> Š
+    case 0x9C: return 0x8C;  // œ -> Œ
+    case 0x9E: return 0x8E;  // ž -> Ž
+    case 0xFF: return 0x9F;  // ÿ -> Ÿ
+    default: return c;
+  }
+}
+
+std::string upperCp1252(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(upperCp1252(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+char32_t cp1252ToCodePoint(unsigned char c) {
+  return (c >= 0x80 && c <= 0x9F) ? kHigh[c - 0x80] : c;
+}
+
+int codePointToCp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i) {
+    if (kHigh[i] == cp) return 0x80 + i;
+  }
+  return -1;
+}
+
+std::string cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (char ch : bytes) appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+std::string utf8ToCp1252(std::string_view utf8, char replacement) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    char32_t cp = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+    bool ok = extra >= 0 && i + extra < utf8.size() + (extra == 0 ? 1 : 0);
+    for (int k = 1; ok && k <= extra; ++k) {
+      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
+      if ((cont & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (!ok) {
+      out += replacement;
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    int b = codePointToCp1252(cp);
+    out += b < 0 ? replacement : static_cast<char>(b);
+  }
+  return out;
+}
+
+}  // namespace knowledge

@@ -1,0 +1,28 @@
+// Windows-1252 text rules: the code page of brain files and typed text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace knowledge {
+
+// The upper-case rule of the code page: every small letter whose capital is in
+// Windows-1252 becomes that capital (a-z, à-þ except ÷, š, œ, ž, and ÿ to Ÿ).
+// Everything else (µ, ß, ƒ, ª, º, digits, punctuation, control codes) stays.
+unsigned char upperCp1252(unsigned char c);
+std::string upperCp1252(std::string_view text);
+
+// Unicode code point of a Windows-1252 byte. The five bytes the code page leaves
+// undefined (81, 8D, 8F, 90, 9D) map to the C1 controls of the same value.
+char32_t cp1252ToCodePoint(unsigned char c);
+
+// The Windows-1252 byte for a code point, or -1 where the code page has none.
+int codePointToCp1252(char32_t cp);
+
+std::string cp1252ToUtf8(std::string_view bytes);
+
+// Decodes UTF-8 (invalid sequences count as one unknown character each) and
+// encodes in Windows-1252; characters the code page lacks become `replacement`.
+std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
+
+}  // namespace knowledge

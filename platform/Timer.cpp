@@ -1,0 +1,25 @@
+// A timer whose interval 0 means stopped.
+#include "Timer.h"
+
+namespace platform {
+
+Timer::Timer(std::function<void()> onTick, QObject* parent)
+    : QObject(parent), onTick_(std::move(onTick)) {
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+    if (onTick_) onTick_();
+  });
+}
+
+void Timer::setInterval(int ms) {
+  if (ms == interval_) return;
+  interval_ = ms;
+  if (ms <= 0) {
+    interval_ = 0;
+    timer_.stop();
+  } else {
+    timer_.start(ms);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# One entry for newcomers and CI.
+#   bash run.sh play    set up, build, and start the game in ./play
+#   bash run.sh test    set up, build, and run every test
+#   bash run.sh sanitize   logic tests under AddressSanitizer + UBSan (build-asan/)
+#   bash run.sh fuzz [SECONDS]   fuzz the brain reader with libFuzzer (build-fuzz/)
+#   bash run.sh bench   run the benchmarks and print their ratios
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+cmd=${1:-}
+case "$cmd" in
+  play)
+    bash scripts/setup.sh
+    configure_and_build build
+    exec bash scripts/play.sh "$ROOT/build" "$ROOT/play"
+    ;;
+  test)
+    bash scripts/setup.sh
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
+    ;;
+  sanitize)
+    bash scripts/setup.sh
+    configure_and_build build-asan -DZARVO_GUI=OFF -DZARVO_BENCH=OFF -DZARVO_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+    ;;
+  fuzz)
+    bash scripts/setup.sh
+    configure_and_build build-fuzz -DZARVO_GUI=OFF -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    mkdir -p build-fuzz/corpus
+    build-fuzz/bin/fuzz_brain_reader -max_total_time="${2:-60}" -max_len=4096 \
+      build-fuzz/corpus "$ROOT/knowledge/fuzz/seeds"
+    ;;
+  bench)
+    bash scripts/setup.sh
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    for b in build/bin/bench_*; do echo "== $b"; "$b"; done
+    ;;
+  *)
+    sed -n '2,8p' "$0"; exit 2 ;;
+esac

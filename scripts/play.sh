@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Starts the built game in a working folder of its own (seeded once, never
+# overwritten, so what the brains learn survives a rebuild).
+set -euo pipefail
+BUILD=$1; GAME=$2
+mkdir -p "$GAME"
+for f in "$BUILD"/share/zarvo/game/*; do
+  [ -e "$f" ] || continue
+  [ -e "$GAME/$(basename "$f")" ] || cp -p "$f" "$GAME/"
+done
+if [ ! -x "$BUILD/bin/zarvo" ]; then
+  echo "The game window is not built yet; brains are in $GAME." >&2
+  exit 1
+fi
+cd "$GAME"
+exec "$BUILD/bin/zarvo"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Zarvo need.
+# Only what is missing is installed; running it again does nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # building
+  build-essential cmake ninja-build pkg-config
+  # windows, widgets, timers, pictures, SVG
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
+  # voice, music and sound output
+  libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
+  # fonts that stand in for the ones the windows name
+  fonts-dejavu-core fonts-liberation
+  # writing GIF pictures at build time
+  imagemagick
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # end-to-end tests on a real X display
+  xvfb xauth xdotool x11-utils
+  # fuzzing and sanitizers
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#PACKAGES[@]} packages are installed"
+  exit 0
+fi
+
+echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q "${missing[@]}"
+echo "setup: done"
