@@ -36,8 +36,9 @@ case "$cmd" in
     ;;
   fuzz)
     bash scripts/setup.sh
-    configure_and_build build-fuzz -DZARVO_GUI=OFF -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    cmake -S "$ROOT" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_GUI=OFF \
+      -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build build-fuzz -j "$JOBS" --target fuzz_brain_reader
     mkdir -p build-fuzz/corpus
     build-fuzz/bin/fuzz_brain_reader -max_total_time="${2:-60}" -max_len=4096 \
       build-fuzz/corpus "$ROOT/knowledge/fuzz/seeds"

@@ -1,0 +1,182 @@
+// The node table: node kinds, navigation, the lesson and the table's bounds.
+#include <gtest/gtest.h>
+
+#include "BrainTree.h"
+#include "Cp1252.h"
+
+using knowledge::BrainTree;
+using knowledge::kindOf;
+using knowledge::NodeKind;
+
+TEST(NodeKinds, DecidedByExactTextRules) {
+  struct Case {
+    const char* text;
+    NodeKind kind;
+  } cases[] = {
+      {"***", NodeKind::DeadEnd},
+      {"***?", NodeKind::Question},
+      {" ***", NodeKind::Word},
+      {"*** ", NodeKind::Word},
+      {"IS IT RED?", NodeKind::Question},
+      {"IS IT RED? ", NodeKind::Word},
+      {"?", NodeKind::Question},
+      {"", NodeKind::Word},
+      {"DOG", NodeKind::Word},
+      {"**", NodeKind::Word},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kindOf(c.text), c.kind) << '"' << c.text << '"';
+}
+
+TEST(BrainTreeTest, FreshTableIsAllEmptyWords) {
+  BrainTree tree;
+  EXPECT_EQ(tree.topIndex(), 0);
+  EXPECT_EQ(tree.nodeIndex(), 0);
+  for (int i : {0, 1, 2, 50000, 100000}) {
+    EXPECT_EQ(tree.textAt(i), "");
+    EXPECT_EQ(tree.kindAt(i), NodeKind::Word);
+  }
+}
+
+TEST(BrainTreeTest, PromptNamesTheBrainWithOneBlankEachSide) {
+  BrainTree tree;
+  tree.setPrompt("Word");
+  EXPECT_EQ(tree.textAt(0), "Think of a Word and I will try to Guess it, ready?");
+  EXPECT_EQ(tree.kindAt(0), NodeKind::Question);
+  tree.setPrompt("");
+  EXPECT_EQ(tree.textAt(0), "Think of a  and I will try to Guess it, ready?");
+}
+
+TEST(BrainTreeTest, AnswersMoveToHeapChildren) {
+  BrainTree tree;
+  tree.followAnswer("N");
+  EXPECT_EQ(tree.nodeIndex(), 0) << "No at the prompt stays at the prompt";
+  tree.followAnswer("Y");
+  EXPECT_EQ(tree.nodeIndex(), 1);
+  tree.followAnswer("N");
+  EXPECT_EQ(tree.nodeIndex(), 2);
+  tree.followAnswer("Y");
+  EXPECT_EQ(tree.nodeIndex(), 5);
+  tree.resetToPrompt();
+  EXPECT_EQ(tree.nodeIndex(), 0);
+}
+
+// Walks to a node index by the answers that lead there from the root.
+static void walkTo(BrainTree& tree, int index) {
+  tree.resetToPrompt();
+  tree.followAnswer("Y");
+  int bits = 0;
+  while ((index >> (bits + 1)) != 0) ++bits;
+  for (int b = bits - 1; b >= 0; --b) tree.followAnswer(((index >> b) & 1) ? "Y" : "N");
+  ASSERT_EQ(tree.nodeIndex(), index);
+}
+
+TEST(BrainTreeTest, AnswersPastTheTableAreRecognisableAndGoNoFurther) {
+  BrainTree tree;
+  walkTo(tree, 50000);
+  EXPECT_FALSE(tree.isPastTable());
+  tree.followAnswer("N");
+  EXPECT_EQ(tree.nodeIndex(), 100000);
+  EXPECT_FALSE(tree.isPastTable());
+  walkTo(tree, 50000);
+  tree.followAnswer("Y");
+  EXPECT_EQ(tree.nodeIndex(), 100001);
+  EXPECT_TRUE(tree.isPastTable());
+  EXPECT_EQ(tree.textAt(tree.nodeIndex()), "");
+  for (int i = 0; i < 80; ++i) tree.followAnswer("Y");  // no overflow, no movement
+  EXPECT_EQ(tree.nodeIndex(), 100001);
+}
+
+TEST(BrainTreeTest, IndicesOutsideTheTableAreNeverWritten) {
+  BrainTree tree;
+  EXPECT_FALSE(tree.setText(-1, "X"));
+  EXPECT_FALSE(tree.setText(100001, "X"));
+  EXPECT_TRUE(tree.setText(100000, "LAST"));
+  EXPECT_EQ(tree.textAt(100000), "LAST");
+  EXPECT_EQ(tree.textAt(100001), "");
+  EXPECT_EQ(tree.textAt(-5), "");
+}
+
+struct LessonCase {
+  int node;
+  const char* answer;
+  int topBefore;
+  const char* guessed;
+  const char* newWord;
+  const char* noChild;
+  const char* yesChild;
+  int topAfter;
+};
+
+TEST(BrainTreeTest, LessonPutsWordsAndQuestionInPlace) {
+  const LessonCase cases[] = {
+      {1, "N", 1, "DOG", "CAT", "CAT", "DOG", 3},
+      {1, "Y", 0, "", "CAT", "", "CAT", 3},  // the root of an empty brain
+      {5, "Y", 5, "DOG", "CAT", "DOG", "CAT", 11},
+      {3, "N", 15, "DOG", "CAT", "CAT", "DOG", 15},
+      {9, "Y", 15, "DOG", "CAT", "DOG", "CAT", 19},
+      {4, "Y", 9, "DOG", "DOG", "DOG", "DOG", 9},  // same word on both sides
+      {4, "Y", 9, "DOG", "", "DOG", "", 9},        // an empty new word
+      {49999, "N", 1, "DOG", "CAT", "CAT", "DOG", 99999},
+  };
+  for (const LessonCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "node " << c.node << " answer " << c.answer);
+    BrainTree tree;
+    tree.setTopIndex(c.topBefore);
+    tree.setText(c.node, c.guessed);
+    tree.setText(2 * c.node, "OLD NO");
+    tree.setText(2 * c.node + 1, "OLD YES");
+    walkTo(tree, c.node);
+    ASSERT_TRUE(tree.learnWord(c.answer, c.newWord, "DOES IT PURR?"));
+    EXPECT_EQ(tree.textAt(c.node), "DOES IT PURR?");
+    EXPECT_EQ(tree.textAt(2 * c.node), c.noChild);
+    EXPECT_EQ(tree.textAt(2 * c.node + 1), c.yesChild);
+    EXPECT_EQ(tree.topIndex(), c.topAfter);
+    EXPECT_EQ(tree.nodeIndex(), c.node) << "the lesson leaves nodeIndex to the caller";
+  }
+}
+
+TEST(BrainTreeTest, LessonThatCannotFitIsRefusedAndWritesNothing) {
+  for (int node : {0, 50000, 50001, 100000}) {
+    SCOPED_TRACE(node);
+    BrainTree tree;
+    tree.setTopIndex(7);
+    if (node > 0) walkTo(tree, node);
+    tree.setText(node, "DOG");
+    EXPECT_FALSE(tree.learnWord("Y", "CAT", "DOES IT PURR?"));
+    EXPECT_EQ(tree.textAt(node), "DOG");
+    EXPECT_EQ(tree.topIndex(), 7);
+  }
+  EXPECT_TRUE(BrainTree::lessonFits(49999));
+  EXPECT_FALSE(BrainTree::lessonFits(50000));
+}
+
+TEST(Cp1252, UpperCaseRuleOfTheCodePage) {
+  struct Case {
+    unsigned char in, out;
+  } cases[] = {
+      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'?', '?'}, {13, 13},
+      {0xE0, 0xC0},  // à
+      {0xFE, 0xDE},  // þ
+      {0xF7, 0xF7},  // ÷ stays
+      {0x9A, 0x8A},  // š
+      {0x9C, 0x8C},  // œ
+      {0x9E, 0x8E},  // ž
+      {0xFF, 0x9F},  // ÿ
+      {0xB5, 0xB5},  // µ stays
+      {0xDF, 0xDF},  // ß stays
+      {0x83, 0x83},  // ƒ stays
+      {0xAA, 0xAA}, {0xBA, 0xBA},
+  };
+  for (const Case& c : cases) EXPECT_EQ(knowledge::upperCp1252(c.in), c.out) << int(c.in);
+  EXPECT_EQ(knowledge::upperCp1252(std::string_view("bob")), "BOB");
+}
+
+TEST(Cp1252, ConvertsBothWaysForEveryByte) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(knowledge::utf8ToCp1252(knowledge::cp1252ToUtf8(one)), one) << b;
+  }
+  EXPECT_EQ(knowledge::cp1252ToUtf8("\xC9\x92\x80"), "\xC3\x89\xE2\x80\x99\xE2\x82\xAC");  // É ’ €
+  EXPECT_EQ(knowledge::utf8ToCp1252("\xE6\x97\xA5 ok \xF0\x9F\x98\x80"), "? ok ?");
+  EXPECT_EQ(knowledge::utf8ToCp1252("bad \xC3"), "bad ?");
+}
