@@ -14,6 +14,9 @@ Layout that the window relies on (picture pixels):
 
 import math
 import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
 
 from svgkit import Svg, f, jitter, mix, pts, rng, shade
 
@@ -67,6 +70,12 @@ svg.comment("moon")
 svg.circle(322, 46, 18, svg.radial("moon", 316, 40, 22, [(0, "#fffbea"), (0.7, "#efe6c4"), (1, "#cfc39c")]))
 for cx, cy, r in [(314, 40, 3.2), (327, 52, 4.2), (330, 38, 2.2), (316, 54, 1.8), (322, 33, 1.4)]:
     svg.circle(cx, cy, r, "#d9cfa9", 'opacity="0.8"')
+
+svg.comment("two bats out by the moon")
+BAT = ("M0,-1.5 L1,-2.6 L1.6,-1 Q4,-3.6 8,-3 Q6.4,-1.5 7,0.6 Q5.5,-0.5 4,1 Q3,0 1.5,1.8 L0,3 "
+       "L-1.5,1.8 Q-3,0 -4,1 Q-5.5,-0.5 -7,0.6 Q-6.4,-1.5 -8,-3 Q-4,-3.6 -1.6,-1 L-1,-2.6 Z")
+for x, y, k, a in [(316, 40, 1.25, -10), (352, 26, 0.8, 12)]:
+    svg.add(f'<g transform="translate({x},{y}) rotate({a}) scale({k})"><path d="{BAT}" fill="#050407"/></g>')
 
 # ---------------------------------------------------------------- chimney (behind the roof)
 svg.comment("chimney, leaning, a few bricks gone")
@@ -227,16 +236,16 @@ svg.circle(256.5, UPPER[0] + 38, 1.1, "#1a1a1a")
 # 4: candle light behind a torn curtain
 frame(285, UPPER[0], 315, UPPER[1])
 svg.rect(285, UPPER[0], 30, UPPER[1] - UPPER[0],
-         svg.radial("candle", 300, 154, 30, [(0, "#ffd27a"), (0.25, "#d98a3a"), (0.6, "#6a3318"), (1, "#1c0d06")]))
+         svg.radial("candle", 305, 153, 30, [(0, "#ffd27a"), (0.25, "#d98a3a"), (0.6, "#6a3318"), (1, "#1c0d06")]))
 # curtains drawn back to both sides, one torn
 svg.path(f"M285,{UPPER[0]} H293 Q291,132 289,140 Q288,150 291,{UPPER[1]} H285 Z", "#2a1220")
 svg.path(f"M315,{UPPER[0]} H306 Q309,130 310,138 L307,143 L311,147 Q312,155 309,{UPPER[1]} H315 Z", "#2a1220")
 svg.path(f"M293,{UPPER[0]} Q292,130 289,140", extra='stroke="#5a2a3a" stroke-width="0.7" fill="none"')
 # the candle on the sill, its flame and a halo
-svg.circle(300, 150, 5, "#fff0b0", 'opacity="0.35"')
-svg.rect(299, 152, 2.2, 8, "#f3ead0")
-svg.path("M300.1,146.5 Q302.2,150 300.1,152 Q298,150 300.1,146.5 Z", "#fff7c0")
-svg.rect(296, 159.5, 8.2, 1.5, "#3a2a20")
+svg.circle(306, 150, 5, "#fff0b0", 'opacity="0.35"')
+svg.rect(305, 152, 2.2, 8, "#f3ead0")
+svg.path("M306.1,146.5 Q308.2,150 306.1,152 Q304,150 306.1,146.5 Z", "#fff7c0")
+svg.rect(302, 159.5, 8.2, 1.5, "#3a2a20")
 muntins(285, UPPER[0], 315, UPPER[1])
 svg.path("M288,124 L296,131 L293,139 M296,131 L304,128", extra='stroke="#fff0c0" stroke-width="0.5" opacity="0.5"')
 

@@ -15,6 +15,9 @@ stand on calm parts of the room (client pixels):
 
 import math
 import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
 
 from svgkit import Svg, f, jitter, mix, pts, rng, shade
 

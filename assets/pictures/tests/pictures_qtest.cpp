@@ -171,9 +171,9 @@ private slots:
         }
         QCOMPARE(drawParts(svg, kParts, size), whole);
 
-        for (const QString &eyes : {"eyes-open", "eyes-closed"})
-            for (const QString &mouth : {"mouth-closed", "mouth-small", "mouth-wide"})
-                for (const QString &arm : {"arm-rest", "arm-wave"}) {
+        for (const QString &eyes : QStringList{"eyes-open", "eyes-closed"})
+            for (const QString &mouth : QStringList{"mouth-closed", "mouth-small", "mouth-wide"})
+                for (const QString &arm : QStringList{"arm-rest", "arm-wave"}) {
                     const QImage pose = drawParts(svg, {"body", eyes, mouth, arm}, size);
                     for (int y = 0; y < 40; ++y)
                         for (int x = 61; x < size.width(); ++x)
