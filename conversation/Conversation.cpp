@@ -1,0 +1,231 @@
+// The stages of a game: answer and key handlers, and the one-shot steps.
+#include "Conversation.h"
+
+#include "Cp1252.h"
+
+namespace conversation {
+
+using knowledge::NodeKind;
+
+Conversation::Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file)
+    : window_(window), tree_(tree), file_(file), pacer_(window) {}
+
+// ---- Clicks and keys: record, move, arm. Nothing is spoken here.
+
+void Conversation::Yes_Click() {
+  answer_ = "Y";
+  if (stage_ == "Main") {
+    tree_.followAnswer("Y");
+    arm(Timer::Main);
+  }
+  if (stage_ == "YesOrNo") arm(Timer::Righto);
+  if (stage_ == "AdjustEnd") arm(Timer::AdjustEnd);
+}
+
+void Conversation::No_Click() {
+  answer_ = "N";
+  if (stage_ == "Main") {
+    tree_.followAnswer("N");
+    arm(Timer::Main);
+  }
+  if (stage_ == "YesOrNo") arm(Timer::Wrongo);
+  if (stage_ == "AdjustEnd") arm(Timer::AdjustEnd);
+}
+
+void Conversation::InputWord_KeyPress(int& KeyIn) {
+  if (KeyIn >= 0 && KeyIn <= 255) KeyIn = knowledge::upperCp1252(static_cast<unsigned char>(KeyIn));
+  if (KeyIn == 13) {
+    if (stage_ == "NewClue") arm(Timer::NewClue);
+    if (stage_ == "Compare") arm(Timer::Compare);
+  }
+  typedText_ = window_.text(Control::InputWord);
+}
+
+// A brain that loads starts a game. One that does not changes nothing in the
+// table; the list goes away until the Unreadable step has said so.
+void Conversation::brainBox_Click() {
+  lastError_.clear();
+  if (!file_.loadBrain(window_.chosenBrain(), &lastError_)) {
+    window_.setVisible(Control::brainBox, false);
+    arm(Timer::Unreadable);
+    return;
+  }
+  window_.setVisible(Control::Yes, true);
+  window_.setVisible(Control::No, true);
+  window_.setVisible(Control::brainBox, false);
+  arm(Timer::Main);
+  window_.setVisible(Control::Hat, true);
+}
+
+// ---- The steps.
+
+void Conversation::Main_Timer() {
+  disarm(Timer::Main);
+  pacer_.startClock();
+  pacer_.setTalkTicks(tree_.nodeIndex() == 0 ? ticks::kPrompt : ticks::kQuestion);
+  // Answers below a node whose children lie outside the table: nothing to read.
+  if (tree_.isPastTable()) {
+    arm(Timer::BranchFull);
+    return;
+  }
+  nodeText_ = tree_.textAt(tree_.nodeIndex());
+  const NodeKind kind = knowledge::kindOf(nodeText_);
+  if (kind == NodeKind::DeadEnd) {
+    arm(Timer::Cheater);
+    return;
+  }
+  if (kind == NodeKind::Word) {
+    arm(Timer::WordIs);
+    pacer_.setTalkTicks(ticks::kWordNode);
+  }
+  if (kind == NodeKind::Question) speak(nodeText_);
+  stage_ = "Main";
+}
+
+void Conversation::WordIs_Timer() {
+  disarm(Timer::WordIs);
+  speak(lines::kWellPrefix + playerName_ + lines::kWellSuffix);
+  speak(nodeText_);
+  speak(lines::kAmIRight);
+  pacer_.start(ticks::kWordIs);
+  stage_ = "YesOrNo";
+}
+
+void Conversation::Righto_Timer() {
+  disarm(Timer::Righto);
+  pacer_.start(ticks::kRighto);
+  speak(lines::kRighto);
+  window_.setVisible(Control::Yes, false);
+  window_.setVisible(Control::No, false);
+  window_.setVisible(Control::brainBox, true);
+}
+
+void Conversation::Wrongo_Timer() {
+  disarm(Timer::Wrongo);
+  // No lesson fits at this node: say so before anything is typed.
+  if (!knowledge::BrainTree::lessonFits(tree_.nodeIndex())) {
+    arm(Timer::NoRoom);
+    return;
+  }
+  speak(lines::kWrongo);
+  pacer_.start(ticks::kWrongo);
+  window_.setVisible(Control::Hat, false);
+  window_.setVisible(Control::InputWord, true);
+  window_.setEnabled(Control::InputWord, true);
+  window_.setFocus(Control::InputWord);
+  stage_ = "NewClue";
+}
+
+void Conversation::NewClue_Timer() {
+  disarm(Timer::NewClue);
+  pacer_.start(ticks::kNewClue);
+  speak(lines::kTypeQuestion);
+  speak(typedText_);
+  speak(lines::kFrom);
+  speak(nodeText_);
+  newWord_ = typedText_;
+  window_.setText(Control::InputWord, "");
+  stage_ = "Compare";
+}
+
+void Conversation::Compare_Timer() {
+  disarm(Timer::Compare);
+  window_.setEnabled(Control::Yes, true);
+  window_.setEnabled(Control::No, true);
+  if (typedText_.empty() || typedText_.back() != '?') typedText_ += '?';
+  speak(lines::kDoesTheQuestion);
+  speak(typedText_);
+  speak(lines::kDescribe);
+  speak(newWord_);
+  pacer_.start(ticks::kCompare);
+  window_.setEnabled(Control::InputWord, false);
+  window_.setVisible(Control::InputWord, false);
+  window_.setText(Control::InputWord, "");
+  stage_ = "AdjustEnd";
+}
+
+// When the file cannot be written the player hears so in place of the thanks
+// and the game ends in stage "PLAY". The table keeps the lesson until the next
+// choice of a brain, which reads the file again; nothing reads the table before.
+void Conversation::AdjustEnd_Timer() {
+  disarm(Timer::AdjustEnd);
+  lastError_.clear();
+  bool saved = false;
+  if (tree_.learnWord(answer_, newWord_, typedText_)) {
+    saved = file_.saveBrain(&lastError_);
+  } else {
+    lastError_ = "no lesson fits at this node";
+  }
+  window_.setVisible(Control::Yes, false);
+  window_.setVisible(Control::No, false);
+  if (saved) {
+    speak(lines::kThanksPrefix + playerName_ + lines::kThanksSuffix);
+    pacer_.start(ticks::kAdjustEnd);
+  } else {
+    speak(lines::kNotSavedPrefix + playerName_ + lines::kNotSavedSuffix);
+    pacer_.start(ticks::kNotSaved);
+  }
+  tree_.resetToPrompt();
+  window_.setVisible(Control::brainBox, true);
+  if (!saved) stage_ = "PLAY";
+}
+
+void Conversation::Cheater_Timer() {
+  disarm(Timer::Cheater);
+  pacer_.setTalkTicks(ticks::kCheater);
+  speak(lines::kCheater);
+  speak(lines::kClickSubject);
+  stage_ = "PLAY";
+  window_.setVisible(Control::brainBox, true);
+}
+
+// Armed by Main past the end of the table. Ends the game as a dead end does.
+void Conversation::BranchFull_Timer() {
+  disarm(Timer::BranchFull);
+  pacer_.start(ticks::kBranchFull);
+  speak(lines::kBranchFull);
+  speak(lines::kClickSubject);
+  stage_ = "PLAY";
+  window_.setVisible(Control::brainBox, true);
+}
+
+// Armed by Wrongo where no lesson fits. Ends the game as a dead end does;
+// nothing is written.
+void Conversation::NoRoom_Timer() {
+  disarm(Timer::NoRoom);
+  pacer_.start(ticks::kNoRoom);
+  speak(lines::kNoRoom);
+  speak(lines::kClickSubject);
+  stage_ = "PLAY";
+  window_.setVisible(Control::brainBox, true);
+}
+
+// Armed by brainBox_Click when the chosen brain could not be loaded: no game
+// starts, and the list comes back.
+void Conversation::Unreadable_Timer() {
+  disarm(Timer::Unreadable);
+  pacer_.start(ticks::kUnreadable);
+  speak(lines::kUnreadable);
+  speak(lines::kChooseAnother);
+  stage_ = "PLAY";
+  window_.setVisible(Control::brainBox, true);
+}
+
+void Conversation::onTimer(Timer t) {
+  switch (t) {
+    case Timer::Main: Main_Timer(); break;
+    case Timer::WordIs: WordIs_Timer(); break;
+    case Timer::Righto: Righto_Timer(); break;
+    case Timer::Wrongo: Wrongo_Timer(); break;
+    case Timer::NewClue: NewClue_Timer(); break;
+    case Timer::Compare: Compare_Timer(); break;
+    case Timer::AdjustEnd: AdjustEnd_Timer(); break;
+    case Timer::Cheater: Cheater_Timer(); break;
+    case Timer::Animation: Animation_Timer(); break;
+    case Timer::BranchFull: BranchFull_Timer(); break;
+    case Timer::NoRoom: NoRoom_Timer(); break;
+    case Timer::Unreadable: Unreadable_Timer(); break;
+  }
+}
+
+}  // namespace conversation

@@ -1,0 +1,132 @@
+// The dialogue of a game: the stages, the one-shot steps and every spoken line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "BrainFile.h"
+#include "BrainTree.h"
+#include "TalkPacer.h"
+#include "Window.h"
+
+namespace conversation {
+
+// Everything Dr. Zarvo says in a game, apart from node texts and typed texts.
+namespace lines {
+inline constexpr const char* kWellPrefix = "Well, ";            // + playerName +
+inline constexpr const char* kWellSuffix = ", I think your word is";
+inline constexpr const char* kAmIRight = "Am I right?";
+inline constexpr const char* kRighto = "Ha, Ha, I am right again!!! Please choose a Brain or Exit";
+inline constexpr const char* kWrongo = "I know I am close, Please type your word in my Brain and hit enter";
+inline constexpr const char* kTypeQuestion = "Type a question that will help me tell ";
+inline constexpr const char* kFrom = "from";
+inline constexpr const char* kDoesTheQuestion = "Does the question";
+inline constexpr const char* kDescribe = "describe";
+inline constexpr const char* kThanksPrefix = "Thanks ";        // + playerName +
+inline constexpr const char* kThanksSuffix = ", That word has been added to my Brain.";
+inline constexpr const char* kCheater = "Sorry - It has to be Animal, Vegetable or Mineral";
+inline constexpr const char* kClickSubject = "Click on a subject again";
+// Said where answers lead below the end of the node table (then kClickSubject).
+inline constexpr const char* kBranchFull = "Sorry - This branch of my Brain is full";
+// Said after a wrong guess where no lesson fits (then kClickSubject).
+inline constexpr const char* kNoRoom =
+    "You got me, but this branch of my Brain is full and cannot learn your word";
+// Said when the lesson could not be written to the brain file.
+inline constexpr const char* kNotSavedPrefix = "Sorry ";      // + playerName +
+inline constexpr const char* kNotSavedSuffix = ", My Brain could not be saved, so that word will be forgotten.";
+// Said when the chosen brain cannot be loaded.
+inline constexpr const char* kUnreadable = "Sorry - I cannot read that Brain";
+inline constexpr const char* kChooseAnother = "Please choose another Brain or Exit";
+}  // namespace lines
+
+// Talk ticks of each passage (all even, so the face ends as it started).
+namespace ticks {
+inline constexpr int kGreeting = 70;  // the main window's greeting
+inline constexpr int kPrompt = 26;    // Main at node 0
+inline constexpr int kQuestion = 12;  // Main elsewhere
+inline constexpr int kWordNode = 44;  // Main at a word, until WordIs sets its own
+inline constexpr int kWordIs = 40;
+inline constexpr int kRighto = 40;
+inline constexpr int kWrongo = 30;
+inline constexpr int kNewClue = 54;
+inline constexpr int kCompare = 54;
+inline constexpr int kAdjustEnd = 30;
+inline constexpr int kCheater = 10;
+inline constexpr int kBranchFull = 30;
+inline constexpr int kNoRoom = 44;
+inline constexpr int kNotSaved = 40;
+inline constexpr int kUnreadable = 30;
+}  // namespace ticks
+
+// The game as a set of event handlers. Click and key handlers only record the
+// answer or the typed text, move nodeIndex in stage "Main" and arm a step (its
+// timer's interval 1); the steps, run later from the window's event loop,
+// disarm themselves first, then speak, pace, change the controls and the stage.
+// The tree, the file and the window belong to the caller and outlive this.
+class Conversation {
+ public:
+  Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file);
+
+  // Events of the controls.
+  void Yes_Click();
+  void No_Click();
+  // KeyIn: a Windows-1252 code 0..255 (13 is Enter). It is replaced by its
+  // upper-case form; the box takes the replaced code after this returns.
+  void InputWord_KeyPress(int& KeyIn);
+  void brainBox_Click();
+
+  // The steps.
+  void Main_Timer();
+  void WordIs_Timer();
+  void Righto_Timer();
+  void Wrongo_Timer();
+  void NewClue_Timer();
+  void Compare_Timer();
+  void AdjustEnd_Timer();
+  void Cheater_Timer();
+  void BranchFull_Timer();
+  void NoRoom_Timer();
+  void Unreadable_Timer();
+  // The talk clock's tick.
+  void Animation_Timer() { pacer_.Animation_Timer(); }
+
+  // Runs the handler of a timer's event.
+  void onTimer(Timer t);
+
+  // The conversation's fields.
+  const std::string& stage() const { return stage_; }
+  const std::string& answer() const { return answer_; }
+  std::int64_t nodeIndex() const { return tree_.nodeIndex(); }
+  const std::string& nodeText() const { return nodeText_; }
+  const std::string& typedText() const { return typedText_; }
+  const std::string& newWord() const { return newWord_; }
+  const std::string& playerName() const { return playerName_; }
+  void setPlayerName(std::string name) { playerName_ = std::move(name); }
+
+  TalkPacer& pacer() { return pacer_; }
+  const TalkPacer& pacer() const { return pacer_; }
+  int talkTicks() const { return pacer_.talkTicks(); }
+
+  // Why the latest load or save failed (empty after a success); for tools.
+  const std::string& lastError() const { return lastError_; }
+
+ private:
+  void arm(Timer t) { window_.setInterval(t, kArmed); }
+  void disarm(Timer t) { window_.setInterval(t, kStopped); }
+  void speak(const std::string& line) { window_.speak(line); }
+
+  Window& window_;
+  knowledge::BrainTree& tree_;
+  knowledge::BrainFile& file_;
+  TalkPacer pacer_;
+
+  std::string stage_;
+  std::string answer_;
+  std::string nodeText_;
+  std::string typedText_;
+  std::string newWord_;
+  std::string playerName_;
+  std::string lastError_;
+};
+
+}  // namespace conversation
