@@ -1,13 +1,15 @@
-# Joins the files PARTS (separated by |) into OUT byte for byte, a blank line (CR LF) between them.
+# Joins the text files PARTS (separated by |) into OUT with CR LF line ends and
+# a blank line between them. file(READ) hands over the text with LF line ends.
 string(REPLACE "|" ";" PARTS "${PARTS}")
-file(WRITE ${OUT} "")
-set(first TRUE)
+string(ASCII 13 CR)
+set(out "")
 foreach(part ${PARTS})
-  if(NOT first)
-    file(APPEND ${OUT} "\r\n")
+  if(NOT out STREQUAL "")
+    string(APPEND out "\n")
   endif()
-  set(first FALSE)
-  # The notes are ASCII text with CR LF line ends, copied as they are.
   file(READ ${part} text)
-  file(APPEND ${OUT} "${text}")
+  string(REPLACE "${CR}" "" text "${text}")
+  string(APPEND out "${text}")
 endforeach()
+string(REPLACE "\n" "${CR}\n" out "${out}")
+file(WRITE ${OUT} "${out}")
