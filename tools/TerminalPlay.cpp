@@ -1,0 +1,112 @@
+// One game in a terminal, on the same conversation as the game window.
+#include "TerminalPlay.h"
+
+#include <istream>
+#include <ostream>
+
+#include "BrainFile.h"
+#include "BrainTree.h"
+#include "Conversation.h"
+#include "Cp1252.h"
+#include "RecordingWindow.h"
+#include "VirtualClock.h"
+
+namespace tools {
+
+using conversation::Control;
+
+namespace {
+
+std::string lowerTrimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool readLine(std::istream& input, std::string& line) {
+  if (!std::getline(input, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+}  // namespace
+
+int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile,
+                   const std::string& typedName, std::istream& input, std::ostream& spoken,
+                   std::ostream& messages) {
+  conversation::RecordingWindow window;
+  // The window as the player finds it after the name is entered: the brain list
+  // and the face shown, the buttons hidden but enabled, the word box hidden and
+  // disabled.
+  window.preset(Control::brainBox, true, true);
+  window.preset(Control::face, true, true);
+  window.preset(Control::Yes, false, true);
+  window.preset(Control::No, false, true);
+  window.preset(Control::Hat, false, true);
+  window.preset(Control::InputWord, false, false);
+
+  knowledge::BrainTree tree;
+  knowledge::BrainFile file(tree, folder);
+  conversation::Conversation conv(window, tree, file);
+  conv.setPlayerName(typedName.empty() ? std::string("Dedozi") : knowledge::upperCp1252(typedName));
+  conversation::VirtualClock clock(window, conv);
+
+  std::size_t printed = 0;
+  auto settle = [&] {
+    clock.runUntilIdle();
+    const auto& lines = window.spoken();
+    for (; printed < lines.size(); ++printed) spoken << lines[printed] << '\n';
+    spoken.flush();
+  };
+
+  conversation::chooseBrain(conv, window, brainFile);
+  std::string line;
+  for (;;) {
+    settle();
+    if (window.isVisible(Control::brainBox)) break;  // the game is over
+
+    if (window.isVisible(Control::InputWord) && window.isEnabled(Control::InputWord)) {
+      messages << (conv.stage() == "Compare" ? "your question: " : "your word: ") << std::flush;
+      if (!readLine(input, line)) {
+        messages << "\nzarvo-brain: the input ended before the game did\n";
+        return kPlayEndOfInput;
+      }
+      conversation::typeText(conv, window, line);
+      conversation::typeKey(conv, window, 13);
+      continue;
+    }
+
+    const bool yesNo = window.isVisible(Control::Yes) && window.isEnabled(Control::Yes) &&
+                       window.isVisible(Control::No) && window.isEnabled(Control::No);
+    if (!yesNo) {
+      messages << "zarvo-brain: the game waits for nothing the terminal can give (stage \"" << conv.stage()
+               << "\")\n";
+      return kPlayFailed;
+    }
+    messages << "yes or no? " << std::flush;
+    if (!readLine(input, line)) {
+      messages << "\nzarvo-brain: the input ended before the game did\n";
+      return kPlayEndOfInput;
+    }
+    const std::string answer = lowerTrimmed(line);
+    if (answer == "y" || answer == "yes") {
+      conversation::click(conv, window, Control::Yes);
+    } else if (answer == "n" || answer == "no") {
+      conversation::click(conv, window, Control::No);
+    } else {
+      messages << "zarvo-brain: answer y, yes, n or no\n";
+    }
+  }
+
+  if (!conv.lastError().empty()) {
+    messages << "zarvo-brain: " << conv.lastError() << "\n";
+    return kPlayFailed;
+  }
+  return kPlayDone;
+}
+
+}  // namespace tools

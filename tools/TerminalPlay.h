@@ -1,0 +1,28 @@
+// One game in a terminal: the window's conversation, driven by lines of input.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace tools {
+
+// Exit codes of a game played in the terminal.
+inline constexpr int kPlayDone = 0;        // the game ended (right guess, lesson, dead end, full branch)
+inline constexpr int kPlayFailed = 1;      // the brain could not be loaded, or a lesson not saved
+inline constexpr int kPlayEndOfInput = 3;  // the input ended before the game did
+
+// Plays one game over `brainFile` (a bare name, opened in `folder`) as the game
+// window does, from the choice of the brain in the list to the end of the game.
+// Every spoken line goes to `spoken`, one line each, as raw bytes. Each line of
+// `input` is one action: y/yes/n/no (any case) where the game waits for Yes or
+// No, or a word or question typed letter by letter and ended by Enter where the
+// word box is open. Prompts and messages go to `messages`. Before each action
+// the virtual clock runs until no step is armed and no talk tick is left.
+// `typedName` is the name as typed into the name box (turned into capitals; the
+// empty name is "Dedozi").
+int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile,
+                   const std::string& typedName, std::istream& input, std::ostream& spoken,
+                   std::ostream& messages);
+
+}  // namespace tools

@@ -1,0 +1,404 @@
+// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot).
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BrainCheck.h"
+#include "BrainDot.h"
+#include "BrainFile.h"
+#include "BrainOutline.h"
+#include "BrainTree.h"
+#include "Cp1252.h"
+#ifdef ZARVO_HAVE_CONVERSATION
+#include "TerminalPlay.h"
+#endif
+
+namespace fs = std::filesystem;
+using knowledge::BrainFile;
+using knowledge::BrainTree;
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char* const kHelp =
+    R"(zarvo-brain: the tool for brain authors.
+
+Usage:
+  zarvo-brain dump FILE                 load FILE as the game does; print "top N", then
+                                        "INDEX<TAB>TEXT" for every non-empty cell 0..100000
+  zarvo-brain play FILE [--name NAME]   play one game in the terminal: spoken lines on
+                                        stdout, one each; answer y/yes/n/no, type words and
+                                        questions as lines; prompts on stderr
+  zarvo-brain check FILE...             look for what a load ignores or loses and what goes
+                                        wrong in play; exit 1 when an error is found
+  zarvo-brain stats FILE                words, questions, dead ends, depth, room left
+  zarvo-brain show FILE [--utf8]        print the tree as an outline
+  zarvo-brain build OUTLINE -o FILE [--utf8]
+                                        make a brain file from an outline (-o - : stdout)
+  zarvo-brain dot FILE                  the tree as a Graphviz picture (dot language)
+  zarvo-brain --help                    this text
+
+FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
+works in that folder with the bare name, as the game does, so the brain's name
+is Word. Texts are Windows-1252 bytes and are printed as raw bytes; --utf8 makes
+show write, and build read, UTF-8 instead. The outline format is described in
+docs/brain-outline.md.
+
+play: the name is typed into the name box, so its letters become capitals; it
+defaults to Dedozi. Where the game waits for Yes or No any other line is ignored
+with a message. A lesson saves the brain as the game does. Exit 0 when the game
+ends, 1 when the brain cannot be loaded or a lesson cannot be saved, 3 when the
+input ends first (the brain is then untouched unless a lesson was saved).
+
+check: errors (exit 1): the file cannot be loaded (missing, empty, a top line or
+index that is not a number, an index outside 0..100000); lines after the record
+that stops the reading; a record above the top index (read, then dropped by the
+next save); a record for cell 0 (replaces the prompt); two records for one cell;
+a text that does not read back the same after a save; cells that can never be
+reached (below an empty cell, a dead end or a word that has children: a text
+without "?" at its end); a question whose both sides are empty (a leaf ending in
+"?"); a question with one empty side; a question whose side lies past the end of
+the table; a word at two leaves (compared in capitals, trailing blanks ignored);
+a word too deep to learn a lesson (node above 49999).
+Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
+vegetable or mineral end); a blank brain; a record without text; a text ending
+in a blank; a file laid out otherwise than the game writes it.
+
+Exit codes: 0 success, 1 failure (one line on stderr), 2 wrong usage, 3 play
+input ended early.
+)";
+
+void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
+
+int usage(const std::string& message) {
+  errorLine(message + " (see zarvo-brain --help)");
+  return kUsage;
+}
+
+void writeRaw(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool readFile(const fs::path& path, std::string& bytes, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = path.string() + " is a folder, not a file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  return true;
+}
+
+// FILE split as the game opens it: the folder, and the bare name in it.
+struct BrainPath {
+  fs::path folder;
+  std::string name;
+};
+
+BrainPath splitBrainPath(const std::string& arg) {
+  const fs::path p(arg);
+  BrainPath bp;
+  bp.folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  bp.name = p.filename().string();
+  return bp;
+}
+
+// Loads FILE exactly as the game does. On failure prints one line and returns false.
+bool loadAsGame(const std::string& arg, BrainTree& tree, std::string* brainName = nullptr) {
+  const BrainPath bp = splitBrainPath(arg);
+  std::error_code ec;
+  if (bp.name.empty() || fs::is_directory(fs::path(arg), ec)) {
+    errorLine(arg + " is a folder, not a brain file");
+    return false;
+  }
+  BrainFile file(tree, bp.folder);
+  std::string error;
+  if (!file.loadBrain(bp.name, &error)) {
+    errorLine(bp.folder == "." ? error : "in " + bp.folder.string() + ": " + error);
+    return false;
+  }
+  if (brainName) *brainName = file.brainName();
+  return true;
+}
+
+int runDump(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("dump takes one FILE");
+  BrainTree tree;
+  if (!loadAsGame(args[0], tree)) return kFailed;
+  std::string out = "top " + std::to_string(tree.topIndex()) + "\n";
+  for (int i = 0; i <= BrainTree::kLastIndex; ++i) {
+    const std::string& text = tree.textAt(i);
+    if (text.empty()) continue;
+    out += std::to_string(i);
+    out += '\t';
+    out += text;
+    out += '\n';
+  }
+  writeRaw(out);
+  return kOk;
+}
+
+int runPlay(const std::vector<std::string>& args) {
+  std::string file;
+  std::string name;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--name") {
+      if (i + 1 >= args.size()) return usage("--name needs a NAME");
+      name = args[++i];
+    } else if (args[i].rfind("--name=", 0) == 0) {
+      name = args[i].substr(7);
+    } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+      file = args[i];
+    } else {
+      return usage("play takes one FILE and an optional --name NAME");
+    }
+  }
+  if (file.empty()) return usage("play needs a FILE");
+  const BrainPath bp = splitBrainPath(file);
+  std::error_code ec;
+  if (bp.name.empty() || fs::is_directory(fs::path(file), ec)) {
+    errorLine(file + " is a folder, not a brain file");
+    return kFailed;
+  }
+#ifdef ZARVO_HAVE_CONVERSATION
+  return tools::playInTerminal(bp.folder, bp.name, name, std::cin, std::cout, std::cerr);
+#else
+  errorLine("play needs the conversation layer, which this build lacks");
+  return kFailed;
+#endif
+}
+
+int runCheck(const std::vector<std::string>& args) {
+  if (args.empty()) return usage("check needs at least one FILE");
+  int errors = 0;
+  int failedFiles = 0;
+  for (const std::string& arg : args) {
+    std::vector<tools::Finding> findings;
+    BrainTree tree;
+    const BrainPath bp = splitBrainPath(arg);
+    BrainFile file(tree, bp.folder);
+    std::string loadError;
+    std::error_code ec;
+    std::string bytes;
+    if (bp.name.empty() || fs::is_directory(fs::path(arg), ec)) {
+      findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, "a folder, not a brain file"});
+    } else if (!file.loadBrain(bp.name, &loadError)) {
+      // The game's own reason; the scan below adds the line where it can.
+      std::string readError;
+      if (readFile(fs::path(arg), bytes, readError)) {
+        findings = tools::checkBrain(bytes);
+      }
+      if (findings.empty() || findings.front().issue != tools::Issue::Unloadable) {
+        findings.insert(findings.begin(), {tools::Severity::Error, tools::Issue::Unloadable, 0,
+                                           loadError + ": the game cannot load this brain"});
+      }
+    } else {
+      std::string readError;
+      if (!readFile(fs::path(arg), bytes, readError)) {
+        findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, readError});
+      } else {
+        findings = tools::checkBrain(bytes);
+      }
+    }
+    int fileErrors = 0;
+    int fileNotes = 0;
+    std::string out;
+    for (const tools::Finding& f : findings) {
+      const bool isError = f.severity == tools::Severity::Error;
+      (isError ? fileErrors : fileNotes)++;
+      out += arg;
+      if (f.line > 0) out += ":" + std::to_string(f.line);
+      out += isError ? ": error: " : ": note: ";
+      out += f.message;
+      out += '\n';
+    }
+    out += arg + ": " + (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
+    if (fileNotes > 0) out += ", " + std::to_string(fileNotes) + (fileNotes == 1 ? " note" : " notes");
+    out += '\n';
+    writeRaw(out);
+    errors += fileErrors;
+    failedFiles += fileErrors > 0;
+  }
+  if (errors > 0) {
+    errorLine("check: " + std::to_string(errors) + (errors == 1 ? " error" : " errors") + " in " +
+              std::to_string(failedFiles) + " of " + std::to_string(args.size()) +
+              (args.size() == 1 ? " file" : " files"));
+    return kFailed;
+  }
+  return kOk;
+}
+
+std::string twoDecimals(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  return buffer;
+}
+
+int runStats(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("stats takes one FILE");
+  BrainTree tree;
+  std::string name;
+  if (!loadAsGame(args[0], tree, &name)) return kFailed;
+  const tools::BrainStats s = tools::brainStats(tree);
+  std::string out;
+  out += "brain:        " + name + "\n";
+  out += "top index:    " + std::to_string(s.top) + "\n";
+  out += "words:        " + std::to_string(s.words) + "\n";
+  out += "questions:    " + std::to_string(s.questions) + "\n";
+  out += "dead ends:    " + std::to_string(s.deadEnds) + "\n";
+  if (s.emptyLeaves > 0) out += "empty leaves: " + std::to_string(s.emptyLeaves) + "\n";
+  if (s.unreachable > 0) out += "unreachable:  " + std::to_string(s.unreachable) + " cells with a text\n";
+  out += "depth:        deepest " + std::to_string(s.deepest) + ", average " + twoDecimals(s.averageDepth) +
+         " (questions before a guess, over " + std::to_string(s.leaves) + (s.leaves == 1 ? " leaf)" : " leaves)") +
+         "\n";
+  if (s.words + s.emptyLeaves == 0) {
+    out += "room left:    no leaf can learn\n";
+  } else {
+    out += "room left:    at least " + std::to_string(s.leastRoom) + " lessons in a row at every leaf (fewest at node " +
+           std::to_string(s.leastRoomNode) + "), at most " + std::to_string(s.mostRoom);
+    out += s.fullLeaves == 0 ? std::string("; no leaf is full")
+                             : "; " + std::to_string(s.fullLeaves) + (s.fullLeaves == 1 ? " leaf is" : " leaves are") +
+                                   " full";
+    out += "\n";
+  }
+  writeRaw(out);
+  return kOk;
+}
+
+int runShow(const std::vector<std::string>& args) {
+  std::string file;
+  bool utf8 = false;
+  for (const std::string& a : args) {
+    if (a == "--utf8") {
+      utf8 = true;
+    } else if (file.empty() && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      return usage("show takes one FILE and an optional --utf8");
+    }
+  }
+  if (file.empty()) return usage("show needs a FILE");
+  BrainTree tree;
+  if (!loadAsGame(file, tree)) return kFailed;
+  const std::string outline = tools::formatOutline(tree);
+  writeRaw(utf8 ? knowledge::cp1252ToUtf8(outline) : outline);
+  return kOk;
+}
+
+int runBuild(const std::vector<std::string>& args) {
+  std::string input;
+  std::string output;
+  bool haveOutput = false;
+  bool utf8 = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o") {
+      if (i + 1 >= args.size() || haveOutput) return usage("-o needs one FILE");
+      output = args[++i];
+      haveOutput = true;
+    } else if (args[i] == "--utf8") {
+      utf8 = true;
+    } else if (input.empty() && !args[i].empty() && (args[i][0] != '-' || args[i] == "-")) {
+      input = args[i];
+    } else {
+      return usage("build takes one OUTLINE, -o FILE and an optional --utf8");
+    }
+  }
+  if (input.empty() || !haveOutput || output.empty()) return usage("build needs an OUTLINE and -o FILE");
+
+  std::string bytes;
+  std::string error;
+  if (input == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else if (!readFile(fs::path(input), bytes, error)) {
+    errorLine(error);
+    return kFailed;
+  }
+  if (utf8) {
+    std::string converted;
+    std::size_t badLine = 0;
+    if (!tools::utf8OutlineToCp1252(bytes, converted, &badLine)) {
+      errorLine(input + ":" + std::to_string(badLine) +
+                ": a character that Windows-1252 does not have, or bytes that are not UTF-8");
+      return kFailed;
+    }
+    bytes = std::move(converted);
+  }
+  BrainTree tree;
+  const tools::OutlineResult result = tools::parseOutline(bytes, tree);
+  if (!result.ok) {
+    errorLine(input + (result.errorLine > 0 ? ":" + std::to_string(result.errorLine) : std::string()) + ": " +
+              result.error);
+    return kFailed;
+  }
+  if (!utf8) {
+    for (const std::string& w : result.warnings) errorLine("warning: " + input + ": " + w);
+  }
+  const std::string brain = knowledge::formatBrain(tree);
+  if (output == "-") {
+    writeRaw(brain);
+    return kOk;
+  }
+  std::error_code ec;
+  if (fs::is_directory(fs::path(output), ec)) {
+    errorLine(output + " is a folder, not a brain file");
+    return kFailed;
+  }
+  if (!knowledge::replaceFile(fs::path(output), brain, &error)) {
+    errorLine(error);
+    return kFailed;
+  }
+  return kOk;
+}
+
+int runDot(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage("dot takes one FILE");
+  BrainTree tree;
+  std::string name;
+  if (!loadAsGame(args[0], tree, &name)) return kFailed;
+  writeRaw(tools::formatDot(tree, name));
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage("no command given");
+  const std::string command = args.front();
+  args.erase(args.begin());
+  try {
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::cout << kHelp;
+      return kOk;
+    }
+    if (command == "dump") return runDump(args);
+    if (command == "play") return runPlay(args);
+    if (command == "check") return runCheck(args);
+    if (command == "stats") return runStats(args);
+    if (command == "show") return runShow(args);
+    if (command == "build") return runBuild(args);
+    if (command == "dot") return runDot(args);
+    return usage("unknown command " + command);
+  } catch (const std::exception& e) {
+    errorLine(e.what());
+    return kFailed;
+  }
+}
