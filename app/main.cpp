@@ -1,0 +1,28 @@
+// zarvo: the game. Opens the start-up check window, which hands over to the
+// main window when the speaking character is installed.
+#include <QApplication>
+#include <csignal>
+#include <cstdlib>
+
+#include "AudioOutput.h"
+#include "Look.h"
+#include "StartupCheck.h"
+
+int main(int argc, char* argv[]) {
+  // On a Wayland desktop the game runs through XWayland, where windows keep
+  // the places the game gives them and the character floats beside the window.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  // A file-size limit makes a save fail rather than end the game.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zarvo"));
+  QApplication::setDesktopFileName(QStringLiteral("zarvo"));
+  screens::applyLook(app);
+  platform::AudioOutput::shared();
+
+  auto* verify = new screens::StartupCheck;
+  verify->showAndActivate();
+  return app.exec();
+}

@@ -1,0 +1,53 @@
+// The windows' common frame and their one activation.
+#include "FormWindow.h"
+
+#include <QEvent>
+#include <QPalette>
+#include <QTimer>
+
+#include "Look.h"
+
+namespace screens {
+
+FormWindow::FormWindow(const QString& caption, const QColor& background, const QFont& font,
+                       const QColor& textColour, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle(caption);
+  setFont(font);
+  QPalette pal = standardPalette();
+  pal.setColor(QPalette::Window, background);
+  pal.setColor(QPalette::WindowText, textColour);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  // geometry() is the client area: the window manager puts its frame around it.
+  setGeometry(kWindowGeometry);
+  setFixedSize(kWindowGeometry.size());
+  print_ = new PrintLayer(font, textColour, this);
+  print_->setGeometry(rect());
+}
+
+void FormWindow::showAndActivate() {
+  show();
+  raise();
+  activateWindow();
+}
+
+bool FormWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) activateOnce();
+  return QWidget::event(e);
+}
+
+void FormWindow::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!activated_) QTimer::singleShot(0, this, [this] { activateOnce(); });
+}
+
+void FormWindow::activateOnce() {
+  if (activated_) return;
+  activated_ = true;
+  Form_Activate();
+}
+
+}  // namespace screens

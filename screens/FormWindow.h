@@ -1,0 +1,40 @@
+// What both windows share: the fixed frame, the place on the screen, printing,
+// and a first activation that comes once per run.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QWidget>
+
+#include "Printer.h"
+
+namespace screens {
+
+class FormWindow : public QWidget {
+ public:
+  FormWindow(const QString& caption, const QColor& background, const QFont& font,
+             const QColor& textColour, QWidget* parent = nullptr);
+
+  // Shows the window and makes it the active one. Form_Activate follows from
+  // the event loop: with the window system's activation, or without it where
+  // none comes (no window manager, or one that holds back the focus).
+  void showAndActivate();
+
+  bool hasActivated() const { return activated_; }
+  PrintLayer* printLayer() const { return print_; }
+
+ protected:
+  // Runs once per run, when the window first becomes active.
+  virtual void Form_Activate() = 0;
+
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void activateOnce();
+
+  PrintLayer* print_;
+  bool activated_ = false;
+};
+
+}  // namespace screens

@@ -1,0 +1,100 @@
+// Units, system colours and fonts of the windows.
+#include "Look.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <array>
+
+namespace screens {
+
+QColor systemColour(int index) {
+  // The standard Windows scheme, indices 0 to 24.
+  static constexpr std::array<QRgb, 25> kScheme = {
+      0xC0C0C0,  // 0 scroll bar
+      0x008080,  // 1 desktop
+      0x000080,  // 2 active caption
+      0x808080,  // 3 inactive caption
+      0xC0C0C0,  // 4 menu
+      0xFFFFFF,  // 5 window
+      0x000000,  // 6 window frame
+      0x000000,  // 7 menu text
+      0x000000,  // 8 window text
+      0xFFFFFF,  // 9 caption text
+      0xC0C0C0,  // 10 active border
+      0xC0C0C0,  // 11 inactive border
+      0x808080,  // 12 application workspace
+      0x000080,  // 13 highlight
+      0xFFFFFF,  // 14 highlight text
+      0xC0C0C0,  // 15 button face
+      0x808080,  // 16 button shadow
+      0x808080,  // 17 grey text
+      0x000000,  // 18 button text
+      0xC0C0C0,  // 19 inactive caption text
+      0xFFFFFF,  // 20 button highlight
+      0x000000,  // 21 3-D dark shadow
+      0xDFDFDF,  // 22 3-D light
+      0x000000,  // 23 tooltip text
+      0xFFFFE1,  // 24 tooltip background
+  };
+  if (index < 0 || index >= static_cast<int>(kScheme.size())) return QColor(Qt::black);
+  return QColor::fromRgb(kScheme[static_cast<std::size_t>(index)]);
+}
+
+namespace {
+QFont makeFont(const QString& family, int pixelSize, bool bold) {
+  QFont f(family);
+  f.setPixelSize(pixelSize);  // pixels, not points: the layout must not follow the screen's dpi
+  f.setBold(bold);
+  f.setStyleHint(QFont::SansSerif);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setKerning(false);  // advances as the glyphs give them, so texts measure the same everywhere
+  return f;
+}
+}  // namespace
+
+QFont windowFont() { return makeFont(QStringLiteral("DejaVu Sans"), 11, true); }
+
+QFont narrowFont() {
+  return makeFont(QStringLiteral("Liberation Sans Narrow"), 11, true);
+}
+
+QFont checkFont() { return makeFont(QStringLiteral("Liberation Sans"), 16, false); }
+
+
+QPalette standardPalette() {
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(g, QPalette::Window, systemColour(15));
+    p.setColor(g, QPalette::WindowText, systemColour(18));
+    p.setColor(g, QPalette::Base, systemColour(5));
+    p.setColor(g, QPalette::AlternateBase, systemColour(5));
+    p.setColor(g, QPalette::Text, systemColour(8));
+    p.setColor(g, QPalette::Button, systemColour(15));
+    p.setColor(g, QPalette::ButtonText, systemColour(18));
+    p.setColor(g, QPalette::BrightText, systemColour(20));
+    p.setColor(g, QPalette::Light, systemColour(20));
+    p.setColor(g, QPalette::Midlight, systemColour(22));
+    p.setColor(g, QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
+    p.setColor(g, QPalette::Dark, systemColour(16));
+    p.setColor(g, QPalette::Shadow, systemColour(21));
+    p.setColor(g, QPalette::Highlight, systemColour(13));
+    p.setColor(g, QPalette::HighlightedText, systemColour(14));
+    p.setColor(g, QPalette::ToolTipBase, systemColour(24));
+    p.setColor(g, QPalette::ToolTipText, systemColour(23));
+    p.setColor(g, QPalette::PlaceholderText, systemColour(17));
+  }
+  p.setColor(QPalette::Disabled, QPalette::WindowText, systemColour(17));
+  p.setColor(QPalette::Disabled, QPalette::Text, systemColour(17));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, systemColour(17));
+  p.setColor(QPalette::Disabled, QPalette::Base, systemColour(15));
+  return p;
+}
+
+void applyLook(QApplication& app) {
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) app.setStyle(classic);
+  app.setPalette(standardPalette());
+}
+
+}  // namespace screens

@@ -1,0 +1,311 @@
+// The main window.
+#include "MainWindow.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Cp1252.h"
+#include "Look.h"
+#include "Texts.h"
+#include "Timer.h"
+
+namespace screens {
+
+using conversation::Control;
+using conversation::Timer;
+
+void ClickArea::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void ClickArea::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click && onClick) onClick();
+}
+
+void BrainList::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before && currentItem() && onClick) onClick();
+}
+
+void GraphicalButton::paintEvent(QPaintEvent*) {
+  // The style's bevel in the button's face colour, and the caption centred
+  // over the whole face: the style's own margins would cut it on so narrow a button.
+  QStylePainter p(this);
+  QStyleOptionButton opt;
+  initStyleOption(&opt);
+  p.drawControl(QStyle::CE_PushButtonBevel, opt);
+  QRect caption = rect().adjusted(2, 2, -2, -2);
+  if (isDown()) caption.translate(1, 1);
+  p.drawItemText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
+                 QPalette::ButtonText);
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(4, 4, -4, -4);
+    p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+  }
+}
+
+namespace {
+void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles) {
+  QPalette p = w->palette();
+  for (const auto& [role, colour] : roles) {
+    p.setColor(QPalette::Active, role, colour);
+    p.setColor(QPalette::Inactive, role, colour);
+    p.setColor(QPalette::Disabled, role, colour);
+  }
+  w->setPalette(p);
+}
+
+QPixmap resourcePicture(const char* resource) { return QPixmap(QString::fromLatin1(resource)); }
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services)
+    : FormWindow(QString::fromLatin1(kMainCaption), systemColour(7), windowFont(), QColor(0xFF, 0x00, 0x00)),
+      services_(std::move(services)),
+      brain_(tree_, ".") {
+  setObjectName(QStringLiteral("Zarvo"));
+  setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+  if (!services_.sendMusic) services_.sendMusic = [](const std::string&) {};
+  if (!services_.endProgram) services_.endProgram = [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  };
+  if (!services_.setUpCharacter) services_.setUpCharacter = [] {};
+  if (!services_.placeCharacter) services_.placeCharacter = [](int, int) {};
+  if (!services_.speak) services_.speak = [](const std::string&) {};
+
+  conv_ = std::make_unique<conversation::Conversation>(*this, tree_, brain_);
+  createControls();
+  readBrainList();
+  for (Timer t : conversation::kAllTimers) {
+    timers_[static_cast<std::size_t>(t)] = new platform::Timer([this, t] { conv_->onTimer(t); }, this);
+  }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls() {
+  // Made in stacking order, lowest first: the pictures under the boxes,
+  // buttons, list and face.
+  House_ = new QLabel(this);
+  House_->setObjectName(QStringLiteral("House"));
+  House_->setGeometry(twipsRect(3000, 1440, 6465, 5385));
+  House_->setPixmap(resourcePicture(":/pictures/house.gif"));
+  House_->setScaledContents(true);
+
+  Hat_ = new QLabel(this);
+  Hat_->setObjectName(QStringLiteral("Hat"));
+  Hat_->setGeometry(twipsRect(4080, 1080, 2850, 2040));
+  Hat_->setPixmap(resourcePicture(":/pictures/hat.gif"));
+  Hat_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Hat_->hide();
+
+  Exit_ = new ClickArea(this);
+  Exit_->setObjectName(QStringLiteral("Exit"));
+  Exit_->setGeometry(twipsRect(1800, 2520, 1455, 3255));
+  Exit_->onClick = [this] { Exit_Click(); };
+
+  face_ = new QLabel(this);
+  face_->setObjectName(QStringLiteral("face"));
+  face_->setPixmap(resourcePicture(":/pictures/face.gif"));
+  face_->setGeometry(QRect(twipsRect(3675, 3440, 1830, 2745).topLeft(),
+                           face_->pixmap().isNull() ? twipsRect(0, 0, 1830, 2745).size()
+                                                    : face_->pixmap().deviceIndependentSize().toSize()));
+  face_->setFocusPolicy(Qt::TabFocus);
+  face_->hide();
+
+  brainBox_ = new BrainList(this);
+  brainBox_->setObjectName(QStringLiteral("brainBox"));
+  brainBox_->setGeometry(twipsRect(4680, 1800, 1575, 615));
+  brainBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  brainBox_->setLineWidth(1);
+  brainBox_->setSelectionMode(QAbstractItemView::SingleSelection);
+  brainBox_->setUniformItemSizes(true);
+  setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
+                         {QPalette::WindowText, systemColour(6)},
+                         {QPalette::Base, systemColour(5)}});
+  connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
+  brainBox_->onClick = [this] { conv_->brainBox_Click(); };
+  brainBox_->hide();
+
+  InputWord_ = new WordBox(this);
+  InputWord_->setObjectName(QStringLiteral("InputWord"));
+  InputWord_->setGeometry(twipsRect(4320, 2160, 2295, 195));
+  InputWord_->setFrameStyle(QFrame::NoFrame);
+  InputWord_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  InputWord_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  InputWord_->document()->setDocumentMargin(0);
+  QTextOption centred = InputWord_->document()->defaultTextOption();
+  centred.setAlignment(Qt::AlignHCenter);
+  InputWord_->document()->setDefaultTextOption(centred);
+  setColours(InputWord_, {{QPalette::Base, QColor(0x80, 0xFF, 0x80)}, {QPalette::Text, QColor(0xFF, 0x00, 0x00)}});
+  InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
+  InputWord_->hide();
+  InputWord_->setEnabled(false);
+
+  No_ = new QPushButton(QStringLiteral("&No"), this);
+  No_->setObjectName(QStringLiteral("No"));
+  No_->setGeometry(twipsRect(1200, 6000, 855, 855));
+  connect(No_, &QPushButton::clicked, this, [this] { conv_->No_Click(); });
+  No_->hide();
+  No_->setEnabled(false);
+
+  Yes_ = new QPushButton(QStringLiteral("&Yes"), this);
+  Yes_->setObjectName(QStringLiteral("Yes"));
+  Yes_->setGeometry(twipsRect(2160, 6000, 855, 855));
+  connect(Yes_, &QPushButton::clicked, this, [this] { conv_->Yes_Click(); });
+  Yes_->hide();
+  Yes_->setEnabled(false);
+
+  Enter_ = new GraphicalButton(QStringLiteral("&ENTER"), this);
+  Enter_->setObjectName(QStringLiteral("Enter"));
+  Enter_->setGeometry(twipsRect(5880, 5160, 615, 975));
+  Enter_->setFont(narrowFont());
+  setColours(Enter_, {{QPalette::Button, QColor(0x00, 0xFF, 0xFF)}});
+  connect(Enter_, &QPushButton::clicked, this, [this] { Enter_Click(); });
+
+  Player_ = new NameBox(this);
+  Player_->setObjectName(QStringLiteral("Player"));
+  Player_->setGeometry(twipsRect(1320, 5640, 1215, 285));
+  Player_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  Player_->setMaxLength(32767);
+  setColours(Player_, {{QPalette::Base, QColor(0xFF, 0xC0, 0x80)}, {QPalette::Text, systemColour(8)}});
+  Player_->setKeyPress([this](int& code) { Player_KeyPress(code); });
+
+  // Printed text lies over the pictures (the opening text runs into the
+  // house), under everything else.
+  printLayer()->stackUnder(face_);
+
+  // Buttons are never the default button: Return is a character for the boxes.
+  for (QPushButton* b : {Yes_, No_, Enter_}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
+  // The Tab key's order: Yes, No, InputWord, face, brainBox, Enter, Player.
+  QWidget* order[] = {Yes_, No_, InputWord_, face_, brainBox_, Enter_, Player_};
+  for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void MainWindow::readBrainList() {
+  // A plain listing, once: the list never changes while the game runs, even
+  // when brains are added to or taken from the folder. Names in alphabetical
+  // order, small and capital letters alike.
+  const QStringList names = QDir(QStringLiteral(".")).entryList(
+      {QString::fromLatin1(kBrainPattern)}, QDir::Files | QDir::Readable | QDir::Hidden,
+      QDir::Name | QDir::IgnoreCase);
+  brainBox_->addItems(names);
+}
+
+// ---- The window's own handlers.
+
+void MainWindow::Form_Activate() {
+  if (check_) check_->close();
+  sendTag();
+  for (const auto& items : openingText()) printLayer()->print(items);
+  services_.setUpCharacter();
+  Player_->setFocus();
+}
+
+void MainWindow::Player_KeyPress(int& KeyAscii) {
+  if (KeyAscii >= 0 && KeyAscii <= 255) KeyAscii = knowledge::upperCp1252(static_cast<unsigned char>(KeyAscii));
+}
+
+void MainWindow::Enter_Click() {
+  tag_ = QStringLiteral("Stop hitch.mid");
+  sendTag();
+  playerName_ = toCp1252(Player_->text());
+  if (playerName_.empty()) playerName_ = kNoName;
+  conv_->setPlayerName(playerName_);
+  Player_->hide();
+  Player_->setEnabled(false);
+  House_->hide();
+  Enter_->hide();
+  // The office replaces the opening screen and everything printed on it.
+  picture_ = QPixmap(QString::fromLatin1(kOfficePicture));
+  printLayer()->clear();
+  update();
+  brainBox_->show();
+  face_->show();
+  services_.placeCharacter(320, 220);
+  conv_->pacer().startClockFirst(conversation::ticks::kGreeting);
+  speak("Hello, " + playerName_ +
+        " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is "
+        "called Word.");
+}
+
+void MainWindow::Exit_Click() { services_.endProgram(); }
+
+void MainWindow::sendTag() { services_.sendMusic(toCp1252(tag_)); }
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+  if (picture_.isNull()) return;
+  QPainter p(this);
+  p.setClipRegion(event->region());
+  // At its own size from the top-left corner, not scaled.
+  p.drawPixmap(QPointF(0, 0), picture_);
+}
+
+// ---- The window as the conversation sees it.
+
+QWidget* MainWindow::widgetOf(Control c) const {
+  switch (c) {
+    case Control::Yes: return Yes_;
+    case Control::No: return No_;
+    case Control::InputWord: return InputWord_;
+    case Control::brainBox: return brainBox_;
+    case Control::Hat: return Hat_;
+    case Control::face: return face_;
+  }
+  return nullptr;
+}
+
+void MainWindow::setVisible(Control c, bool visible) { widgetOf(c)->setVisible(visible); }
+
+bool MainWindow::isVisible(Control c) const { return !widgetOf(c)->isHidden(); }
+
+void MainWindow::setEnabled(Control c, bool enabled) { widgetOf(c)->setEnabled(enabled); }
+
+std::string MainWindow::text(Control c) const {
+  switch (c) {
+    case Control::InputWord: return InputWord_->cp1252Text();
+    case Control::Yes: return toCp1252(Yes_->text());
+    case Control::No: return toCp1252(No_->text());
+    case Control::brainBox: return chosenBrain();
+    default: return {};
+  }
+}
+
+void MainWindow::setText(Control c, const std::string& text) {
+  if (c == Control::InputWord) InputWord_->setCp1252Text(text);
+}
+
+void MainWindow::setFocus(Control c) { widgetOf(c)->setFocus(); }
+
+void MainWindow::setInterval(Timer t, int ms) { timers_[static_cast<std::size_t>(t)]->setInterval(ms); }
+
+int MainWindow::interval(Timer t) const { return timers_[static_cast<std::size_t>(t)]->interval(); }
+
+std::string MainWindow::chosenBrain() const {
+  const QListWidgetItem* item = brainBox_->currentItem();
+  if (!item) return {};
+  // The name as the folder holds it, so that the file opens whatever its letters.
+  return QFile::encodeName(item->text()).toStdString();
+}
+
+void MainWindow::speak(const std::string& cp1252Text) { services_.speak(cp1252Text); }
+
+}  // namespace screens

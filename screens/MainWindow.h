@@ -1,0 +1,165 @@
+// The game's main window "Zarvo": the opening screen with the house, the
+// opening text, the tune and the name box; then the office with the brain list,
+// the blinking face and the controls of a game. It holds the game's state for
+// the whole run and hosts the conversation's handlers.
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "BrainFile.h"
+#include "BrainTree.h"
+#include "Conversation.h"
+#include "FormWindow.h"
+#include "TextBoxes.h"
+#include "Window.h"
+
+namespace platform {
+class Timer;
+}
+
+namespace screens {
+
+// An invisible area that takes clicks: a picture control without a picture.
+class ClickArea : public QWidget {
+ public:
+  explicit ClickArea(QWidget* parent) : QWidget(parent) {}
+  std::function<void()> onClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+// The brain list. A click on a name starts a game, also on the name already
+// selected; so does moving the selection with the keys.
+class BrainList : public QListWidget {
+ public:
+  explicit BrainList(QWidget* parent) : QListWidget(parent) {}
+  std::function<void()> onClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A command button in the graphical style: its face in the button colour of
+// its palette, the caption centred on it.
+class GraphicalButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// What the window does to the world outside it. Each has a working default.
+struct MainWindowServices {
+  // Sends a music command ("Play hitch.mid", "Stop hitch.mid"); the result is dropped.
+  std::function<void(const std::string& command)> sendMusic;
+  // Ends the program at once (Exit_Click).
+  std::function<void()> endProgram;
+  // The speaking character: set up at the first activation, placed at the
+  // greeting, and given every line.
+  std::function<void()> setUpCharacter;
+  std::function<void(int left, int top)> placeCharacter;
+  std::function<void(const std::string& cp1252Text)> speak;
+};
+
+class MainWindow : public FormWindow, public conversation::Window {
+ public:
+  static constexpr const char* kOfficePicture = "office.gif";
+  static constexpr const char* kBrainPattern = "*.brn";
+  static constexpr const char* kNoName = "Dedozi";
+
+  // The brain list is read from the working folder now, once.
+  explicit MainWindow(MainWindowServices services = {});
+  ~MainWindow() override;
+
+  // The start-up check window, which the first activation closes.
+  void setStartupCheck(QWidget* check) { check_ = check; }
+
+  // Event handlers of the window's own controls.
+  void Player_KeyPress(int& KeyAscii);
+  void Enter_Click();
+  void Exit_Click();
+
+  const std::string& playerName() const { return playerName_; }
+  const QString& tag() const { return tag_; }
+  const QPixmap& picture() const { return picture_; }
+  conversation::Conversation& conversation() { return *conv_; }
+  knowledge::BrainTree& tree() { return tree_; }
+
+  // The controls by name.
+  NameBox* player() const { return Player_; }
+  QPushButton* enterButton() const { return Enter_; }
+  QLabel* house() const { return House_; }
+  ClickArea* exitArea() const { return Exit_; }
+  BrainList* brainList() const { return brainBox_; }
+  QLabel* faceBox() const { return face_; }
+  QLabel* hat() const { return Hat_; }
+  WordBox* inputWord() const { return InputWord_; }
+  QPushButton* noButton() const { return No_; }
+  QPushButton* yesButton() const { return Yes_; }
+  QWidget* widgetOf(conversation::Control c) const;
+
+  // conversation::Window
+  void setVisible(conversation::Control c, bool visible) override;
+  bool isVisible(conversation::Control c) const override;
+  void setEnabled(conversation::Control c, bool enabled) override;
+  std::string text(conversation::Control c) const override;
+  void setText(conversation::Control c, const std::string& text) override;
+  void setFocus(conversation::Control c) override;
+  void setInterval(conversation::Timer t, int ms) override;
+  int interval(conversation::Timer t) const override;
+  std::string chosenBrain() const override;
+  void speak(const std::string& cp1252Text) override;
+
+  using QWidget::isVisible;
+  using QWidget::setEnabled;
+  using QWidget::setFocus;
+  using QWidget::setVisible;
+
+ protected:
+  void Form_Activate() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void createControls();
+  void sendTag();
+  void readBrainList();
+
+  MainWindowServices services_;
+  QPointer<QWidget> check_;
+
+  NameBox* Player_ = nullptr;
+  QPushButton* Enter_ = nullptr;
+  QLabel* House_ = nullptr;
+  ClickArea* Exit_ = nullptr;
+  BrainList* brainBox_ = nullptr;
+  QLabel* face_ = nullptr;
+  QLabel* Hat_ = nullptr;
+  WordBox* InputWord_ = nullptr;
+  QPushButton* No_ = nullptr;
+  QPushButton* Yes_ = nullptr;
+  std::array<platform::Timer*, conversation::kTimerCount> timers_{};
+
+  QString tag_ = QStringLiteral("Play hitch.mid");
+  std::string playerName_;
+  QPixmap picture_;  // the background picture; none until Enter_Click
+
+  knowledge::BrainTree tree_;
+  knowledge::BrainFile brain_;
+  std::unique_ptr<conversation::Conversation> conv_;
+};
+
+}  // namespace screens

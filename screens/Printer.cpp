@@ -1,0 +1,89 @@
+// Printing on a window.
+#include "Printer.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace screens {
+
+int averageCharWidth(const QFont& font) {
+  // The average of the small letters and the blank, each by how often it
+  // occurs in English text: the classic measure of a font's average width.
+  // (Fonts' own figures differ, as newer fonts average all their glyphs.)
+  static constexpr int kPerMille[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                        56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+  const QFontMetricsF m(font);
+  qreal sum = 0;
+  for (int i = 0; i < 26; ++i) sum += kPerMille[i] * m.horizontalAdvance(QChar(u'a' + i));
+  sum += kPerMille[26] * m.horizontalAdvance(QChar(u' '));
+  return qMax(1, qRound(sum / 1000));
+}
+
+Printer::Printer(const QFont& font)
+    : font_(font), metrics_(font), lineHeight_(metrics_.height()), columnWidth_(averageCharWidth(font)) {}
+
+void Printer::print(std::initializer_list<PrintItem> items) {
+  for (const PrintItem& item : items) {
+    if (!item.text.isEmpty()) {
+      runs_.append(PrintedRun{pos_, item.text});
+      pos_.rx() += metrics_.horizontalAdvance(item.text);
+    }
+    switch (item.sep) {
+      case Sep::LineEnd:
+        pos_ = QPoint(0, pos_.y() + lineHeight_);
+        break;
+      case Sep::Semicolon:
+        break;
+      case Sep::Comma:
+        pos_.setX((pos_.x() / zoneWidth() + 1) * zoneWidth());
+        break;
+    }
+  }
+}
+
+void Printer::print(const QList<PrintItem>& items) {
+  for (const PrintItem& item : items) print({item});
+}
+
+void Printer::clear() {
+  runs_.clear();
+  pos_ = QPoint();
+}
+
+PrintLayer::PrintLayer(const QFont& font, const QColor& colour, QWidget* parent)
+    : QWidget(parent), printer_(font), colour_(colour) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  if (parent) setGeometry(parent->rect());
+}
+
+void PrintLayer::print(std::initializer_list<PrintItem> items) {
+  printer_.print(items);
+  update();
+}
+
+void PrintLayer::print(const QList<PrintItem>& items) {
+  printer_.print(items);
+  update();
+}
+
+void PrintLayer::clear() {
+  printer_.clear();
+  update();
+}
+
+void PrintLayer::paintEvent(QPaintEvent* event) {
+  if (printer_.runs().isEmpty()) return;
+  QPainter p(this);
+  p.setFont(printer_.font());
+  p.setPen(colour_);
+  const int ascent = QFontMetrics(printer_.font()).ascent();
+  const QRect dirty = event->rect();
+  for (const PrintedRun& run : printer_.runs()) {
+    if (run.at.y() > dirty.bottom() || run.at.y() + printer_.lineHeight() <= dirty.top()) continue;
+    p.drawText(run.at.x(), run.at.y() + ascent, run.text);
+  }
+}
+
+}  // namespace screens

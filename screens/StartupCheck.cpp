@@ -1,0 +1,72 @@
+// The start-up check window.
+#include "StartupCheck.h"
+
+#include <QFile>
+#include <exception>
+
+#include "DrivePath.h"
+#include "Look.h"
+#include "MainWindow.h"
+#include "Texts.h"
+
+namespace screens {
+
+const char* const StartupCheck::kCharacterFile = "c:/windows/msagent/chars/Genie.acs";
+
+StartupCheck::StartupCheck(QString characterPath, MainFactory makeMain)
+    : FormWindow(QStringLiteral("Verifying"), QColor(0xC0, 0xC0, 0xC0), checkFont(), systemColour(18)),
+      characterPath_(characterPath.isEmpty() ? platform::mapDrivePath(QString::fromLatin1(kCharacterFile))
+                                             : std::move(characterPath)),
+      makeMain_(std::move(makeMain)) {
+  setObjectName(QStringLiteral("Verify"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  if (!makeMain_) {
+    makeMain_ = [](StartupCheck* check) {
+      auto* w = new MainWindow;
+      w->setStartupCheck(check);
+      return w;
+    };
+  }
+}
+
+void StartupCheck::Form_Activate() {
+  try {
+    for (const auto& items : verifyingText()) printLayer()->print(items);
+    // Drawn at once, as printing on a window is: the line stands there while
+    // the main window is made.
+    if (isVisible()) repaint();
+
+    QFile character(characterPath_);
+    if (!character.open(QIODevice::ReadOnly | QIODevice::Text)) {
+      printInstructions();
+      return;
+    }
+    character.close();
+
+    main_ = makeMain_(this);
+    if (!main_) {
+      printInstructions();
+      return;
+    }
+    main_->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* form = dynamic_cast<FormWindow*>(main_))
+      form->showAndActivate();
+    else
+      main_->show();
+    outcome_ = Outcome::HandedOver;
+  } catch (const std::exception&) {
+    printInstructions();
+  }
+}
+
+void StartupCheck::printInstructions() {
+  if (main_) {
+    main_->deleteLater();
+    main_ = nullptr;
+  }
+  outcome_ = Outcome::Instructions;
+  printLayer()->clear();
+  for (const auto& items : installInstructions()) printLayer()->print(items);
+}
+
+}  // namespace screens
