@@ -5,39 +5,48 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
 
 // Something that makes sound: the voice, the music. The mixer calls mix() on its
-// own thread (SDL's audio thread, or the caller of render()). mix() adds
+// own thread (SDL's audio thread, or whoever calls render()). mix() adds
 // `frames` interleaved frames of AudioOutput::kChannels samples each into `out`
-// (it must not overwrite what is there) and must not block for long.
+// (it must not overwrite what is there) and must not block for long while the
+// output is driven by a device.
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
   virtual void mix(float* out, int frames) = 0;
 };
 
-// One device, one mixer. The shared instance opens SDL's audio device; when the
-// machine has none, SDL's dummy driver takes its place, which consumes audio at
-// real-time pace in silence. An instance made with withoutDevice() has no device
-// at all: its owner calls render() to pull audio, as fast as it likes.
+// One device, one mixer. The shared instance opens SDL's default audio device;
+// when the machine has none, SDL's dummy driver takes its place, which consumes
+// audio at real-time pace in silence (and should even that fail, a thread of
+// ours does the same). An instance made with withoutDevice() has no device at
+// all: its owner pulls audio with render(), as fast as it likes.
 //
 // Sources are held by pointer and must stay alive until removed. add/remove may
-// be called from any thread; after remove() returns, the mixer no longer calls
-// the source.
+// be called from any thread; once removeSource() returns, the mixer no longer
+// calls that source.
 class AudioOutput {
  public:
-  static constexpr int kSampleRate = 48000;
+  static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
 
-  // The process-wide output, opened on first use. Create it once in main()
-  // before any source needs it; it lives until the program exits.
+  // The process-wide output, opened on first use. Call it once early in main()
+  // so the device is ready before the first sound; it lives until the program
+  // exits, after every source has been destroyed.
   static AudioOutput& shared();
 
-  // An output with no device: nothing pulls audio except render().
+  // An output with no device: nothing pulls audio except render(), and its
+  // caller is the listener (isSilent() is false).
   static std::unique_ptr<AudioOutput> withoutDevice();
+
+  // An output on SDL's dummy driver: real-time pace, nothing heard, as on a
+  // machine without a sound card.
+  static std::unique_ptr<AudioOutput> withSilentDevice();
 
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
@@ -53,22 +62,28 @@ class AudioOutput {
   // Frames mixed so far: the clock of what has been heard.
   std::int64_t position() const { return position_.load(std::memory_order_acquire); }
 
-  // True when a real or dummy device is pulling audio.
-  bool hasDevice() const { return device_ != 0; }
-  // True when the device is SDL's silent dummy driver (or there is none).
+  // True when audio is pulled at real-time pace by a device (real or dummy) or
+  // by our stand-in clock; false for withoutDevice(), where render() sets the
+  // pace and sources may wait for their data instead of leaving gaps.
+  bool isRealTime() const { return realTime_; }
+  // True when nothing can be heard: SDL's dummy driver or the stand-in clock.
   bool isSilent() const { return silent_; }
 
  private:
   AudioOutput() = default;
-  void openDevice();
+  void open(bool dummyOnly);
+  void startClockThread();
   static void sdlCallback(void* self, std::uint8_t* stream, int len);
 
-  std::mutex mutex_;                   // guards sources_, held while mixing
+  std::mutex mutex_;  // guards sources_; held while the sources mix
   std::vector<AudioSource*> sources_;
   std::atomic<std::int64_t> position_{0};
   std::uint32_t device_ = 0;
-  bool silent_ = true;
-  bool ownsSdlAudio_ = false;
+  bool sdlAudioInitialised_ = false;
+  bool realTime_ = false;
+  bool silent_ = false;
+  std::thread clock_;
+  std::atomic<bool> clockStop_{false};
 };
 
 }  // namespace platform
