@@ -1,0 +1,659 @@
+// The game's road: events by stage, controls, spoken lines, pacing and whole games on a small brain.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+
+namespace conversation::testing {
+namespace {
+
+using Script = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+// Events to bring a fresh game on the animal brain to each stage.
+const std::map<std::string, Script>& toStage() {
+  static const std::map<std::string, Script> scripts = {
+      {"", {}},
+      {"Main", {"=Animal.brn", "Y"}},                      // at node 1
+      {"YesOrNo", {"=Animal.brn", "YYY"}},                 // DOG guessed at node 7
+      {"NewClue", {"=Animal.brn", "YYY", "N"}},
+      {"Compare", {"=Animal.brn", "YYY", "N", "'wolf"}},
+      {"AdjustEnd", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}},
+      {"PLAY", {"=Animal.brn", "YNY"}},                    // the dead end at node 5
+  };
+  return scripts;
+}
+
+struct Game : ::testing::Test, GameHarness {
+  Game() { writeFile("Animal.brn", animalBrain()); }
+};
+
+// ---- Events by stage: a click or a key records and arms, and nothing else.
+
+struct EventRow {
+  std::string stage;
+  std::string event;  // "Yes", "No", "Enter"
+  std::vector<Timer> arms;
+  std::int64_t nodeAfter;
+  std::string answerAfter;  // "" for unchanged
+};
+
+void PrintTo(const EventRow& r, std::ostream* os) { *os << '"' << r.stage << "\" " << r.event; }
+
+class EventsByStage : public ::testing::TestWithParam<EventRow> {};
+
+TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
+  const EventRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play(toStage().at(row.stage));
+  ASSERT_EQ(h.conv.stage(), row.stage);
+  ASSERT_TRUE(h.armedSteps().empty());
+  const std::string answerBefore = h.conv.answer();
+  h.window.clearRecords();
+
+  if (row.event == "Yes") h.conv.Yes_Click();
+  if (row.event == "No") h.conv.No_Click();
+  if (row.event == "Enter") {
+    h.window.setTextByBox(Control::InputWord, "BOX TEXT");
+    int key = 13;
+    h.conv.InputWord_KeyPress(key);
+    EXPECT_EQ(key, 13);
+    EXPECT_EQ(h.conv.typedText(), "BOX TEXT");
+  }
+
+  EXPECT_EQ(h.armedSteps(), row.arms);
+  std::vector<std::string> expectedCalls;
+  for (Timer t : row.arms) expectedCalls.push_back("setInterval " + std::string(nameOf(t)) + " 1");
+  EXPECT_EQ(h.window.calls(), expectedCalls) << "no speech, no change of a control";
+  EXPECT_EQ(h.conv.stage(), row.stage);
+  EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
+  EXPECT_EQ(h.conv.answer(), row.answerAfter.empty() ? answerBefore : row.answerAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventsByStage,
+    ::testing::Values(
+        EventRow{"", "Yes", {}, 0, "Y"}, EventRow{"", "No", {}, 0, "N"}, EventRow{"", "Enter", {}, 0, ""},
+        EventRow{"Main", "Yes", {Timer::Main}, 3, "Y"}, EventRow{"Main", "No", {Timer::Main}, 2, "N"},
+        EventRow{"Main", "Enter", {}, 1, ""},
+        EventRow{"YesOrNo", "Yes", {Timer::Righto}, 7, "Y"}, EventRow{"YesOrNo", "No", {Timer::Wrongo}, 7, "N"},
+        EventRow{"YesOrNo", "Enter", {}, 7, ""},
+        EventRow{"NewClue", "Yes", {}, 7, "Y"}, EventRow{"NewClue", "No", {}, 7, "N"},
+        EventRow{"NewClue", "Enter", {Timer::NewClue}, 7, ""},
+        EventRow{"Compare", "Yes", {}, 7, "Y"}, EventRow{"Compare", "No", {}, 7, "N"},
+        EventRow{"Compare", "Enter", {Timer::Compare}, 7, ""},
+        EventRow{"AdjustEnd", "Yes", {Timer::AdjustEnd}, 7, "Y"},
+        EventRow{"AdjustEnd", "No", {Timer::AdjustEnd}, 7, "N"},
+        EventRow{"AdjustEnd", "Enter", {}, 7, ""},
+        EventRow{"PLAY", "Yes", {}, 5, "Y"}, EventRow{"PLAY", "No", {}, 5, "N"},
+        EventRow{"PLAY", "Enter", {}, 5, ""}),
+    [](const auto& info) {
+      return (info.param.stage.empty() ? std::string("Empty") : info.param.stage) + "_" + info.param.event;
+    });
+
+// ---- Controls through a game, right after each step (before any talk tick).
+
+struct ControlsRow {
+  std::string after;
+  Script before;       // played to rest first
+  std::string last;    // the event whose steps are then run
+  bool yesNo, yesNoEnabled, input, inputEnabled, inputFocused, list, hat;
+  std::string inputText;
+};
+
+void PrintTo(const ControlsRow& r, std::ostream* os) { *os << r.after; }
+
+class ControlsThroughAGame : public ::testing::TestWithParam<ControlsRow> {};
+
+TEST_P(ControlsThroughAGame, StepLeavesTheControlsAsTheGameDescribes) {
+  const ControlsRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play(row.before);
+  const std::string& e = row.last;
+  if (e[0] == '=') {
+    ASSERT_TRUE(chooseBrain(h.conv, h.window, e.substr(1)));
+  } else if (e[0] == '\'') {
+    ASSERT_TRUE(typeText(h.conv, h.window, e.substr(1)));
+    ASSERT_TRUE(typeKey(h.conv, h.window, 13));
+    h.clock.runPendingSteps();
+  } else {
+    ASSERT_TRUE(click(h.conv, h.window, e == "Y" ? Control::Yes : Control::No));
+    h.clock.runPendingSteps();
+  }
+  EXPECT_EQ(h.window.isVisible(Control::Yes), row.yesNo);
+  EXPECT_EQ(h.window.isVisible(Control::No), row.yesNo);
+  EXPECT_EQ(h.window.isEnabled(Control::Yes), row.yesNoEnabled);
+  EXPECT_EQ(h.window.isEnabled(Control::No), row.yesNoEnabled);
+  EXPECT_EQ(h.window.isVisible(Control::InputWord), row.input);
+  EXPECT_EQ(h.window.isEnabled(Control::InputWord), row.inputEnabled);
+  EXPECT_EQ(h.window.hasFocus(Control::InputWord), row.inputFocused);
+  EXPECT_EQ(h.window.text(Control::InputWord), row.inputText);
+  EXPECT_EQ(h.window.isVisible(Control::brainBox), row.list);
+  EXPECT_EQ(h.window.isVisible(Control::Hat), row.hat);
+  // While a step's ticks run the answer buttons are locked; the last tick frees them.
+  h.clock.advance(100);
+  if (h.conv.talkTicks() > 0) {
+    EXPECT_FALSE(h.window.isEnabled(Control::Yes));
+    EXPECT_FALSE(h.window.isEnabled(Control::No));
+  }
+  h.clock.runUntilIdle();
+  EXPECT_TRUE(h.window.isEnabled(Control::Yes));
+  EXPECT_TRUE(h.window.isEnabled(Control::No));
+}
+
+// The buttons are disabled at the creation of the window; only the ticks and
+// Compare change that.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlsThroughAGame,
+    ::testing::Values(
+        //          after        before                                  last     Y/N  en    in     in-en  focus  list   hat
+        ControlsRow{"Start", {}, "=Animal.brn", true, false, false, false, false, false, true, ""},
+        ControlsRow{"Righto", {"=Animal.brn", "YYY"}, "Y", false, true, false, false, false, true, true, ""},
+        ControlsRow{"Wrongo", {"=Animal.brn", "YYY"}, "N", true, true, true, true, true, false, false, ""},
+        ControlsRow{"NewClue", {"=Animal.brn", "YYY", "N"}, "'wolf", true, true, true, true, true, false, false, ""},
+        ControlsRow{"Compare", {"=Animal.brn", "YYY", "N", "'wolf"}, "'does it howl", true, true, false, false, true,
+                    false, false, ""},
+        ControlsRow{"AdjustEnd", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}, "Y", false, true, false, false,
+                    true, true, false, ""},
+        ControlsRow{"Cheater", {"=Animal.brn", "YN"}, "Y", true, true, false, false, false, true, true, ""}),
+    [](const auto& info) { return info.param.after; });
+
+// ---- Spoken lines of whole games, exact and in order, and where each game ends.
+
+struct LinesRow {
+  std::string name;
+  Script script;
+  Lines lines;
+  std::string stage;
+  std::int64_t node;
+};
+
+void PrintTo(const LinesRow& r, std::ostream* os) { *os << r.name; }
+
+class SpokenLines : public ::testing::TestWithParam<LinesRow> {};
+
+TEST_P(SpokenLines, GameSpeaksExactlyTheseLines) {
+  const LinesRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play(row.script);
+  EXPECT_EQ(h.window.spoken(), row.lines);
+  EXPECT_EQ(h.conv.stage(), row.stage);
+  EXPECT_EQ(h.conv.nodeIndex(), row.node);
+  EXPECT_TRUE(h.clock.idle());
+}
+
+const Lines kToDog = {kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is", "DOG",
+                      "Am I right?"};
+Lines operator+(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+const Lines kWrongo = {"I know I am close, Please type your word in my Brain and hit enter"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpokenLines,
+    ::testing::Values(
+        LinesRow{"RightGuess",
+                 {"=Animal.brn", "YYY", "Y"},
+                 kToDog + Lines{"Ha, Ha, I am right again!!! Please choose a Brain or Exit"},
+                 "YesOrNo",
+                 7},
+        LinesRow{"WrongGuessAndLesson",
+                 {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"},
+                 kToDog + kWrongo +
+                     Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
+                           "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
+                 "AdjustEnd",
+                 0},
+        LinesRow{"DeadEnd",
+                 {"=Animal.brn", "YNY"},
+                 {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
+                  "Click on a subject again"},
+                 "PLAY",
+                 5},
+        LinesRow{"NoAtThePromptAsksAgain",
+                 {"=Animal.brn", "NN", "Y"},
+                 {kAnimalPrompt, kAnimalPrompt, kAnimalPrompt, "IS IT AN ANIMAL?"},
+                 "Main",
+                 1},
+        LinesRow{"EmptyNodeIsGuessedAsAnEmptyWord",
+                 {"=Animal.brn", "YYNN"},
+                 {kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "DOES IT PURR?",
+                  "Well, BOB, I think your word is", "", "Am I right?"},
+                 "YesOrNo",
+                 12},
+        LinesRow{"EnterInTheEmptyBox",
+                 {"=Animal.brn", "YYY", "N", "'", "'", "N"},
+                 kToDog + kWrongo +
+                     Lines{"Type a question that will help me tell ", "", "from", "DOG", "Does the question", "?",
+                           "describe", "", "Thanks BOB, That word has been added to my Brain."},
+                 "AdjustEnd",
+                 0},
+        LinesRow{"QuestionEndingInABlankGetsASecondMark",
+                 {"=Animal.brn", "YYY", "N", "'wolf", "'is it wild? ", "Y"},
+                 kToDog + kWrongo +
+                     Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
+                           "IS IT WILD? ?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
+                 "AdjustEnd",
+                 0},
+        LinesRow{"ClicksWhileTheBoxIsOpenOnlySetTheAnswer",
+                 {"=Animal.brn", "YYY", "N", "YN", "'wolf", "NY", "'does it howl", "N"},
+                 kToDog + kWrongo +
+                     Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
+                           "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
+                 "AdjustEnd",
+                 0},
+        LinesRow{"ClicksAfterADeadEndDoNothing",
+                 {"=Animal.brn", "YNY", "YNNY"},
+                 {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
+                  "Click on a subject again"},
+                 "PLAY",
+                 5},
+        LinesRow{"NewGameAfterADeadEnd",
+                 {"=Animal.brn", "YNY", "=Animal.brn", "N"},
+                 {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
+                  "Click on a subject again", kAnimalPrompt, kAnimalPrompt},
+                 "Main",
+                 0},
+        LinesRow{"UnreadableBrain",
+                 {"=Gone.brn"},
+                 {"Sorry - I cannot read that Brain", "Please choose another Brain or Exit"},
+                 "PLAY",
+                 0}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- Pacing by step: the count each step leaves and whether it starts the clock.
+
+TEST_F(Game, EveryStepPacesItsLinesAsTheTableSays) {
+  play({"=Animal.brn", "N", "YYY", "Y"});                            // prompt twice, questions, guess, boast
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"});  // the lesson
+  play({"=Animal.brn", "YNY"});                                      // a dead end
+  play({"=Gone.brn"});
+  struct Expect {
+    Timer timer;
+    int ticks;
+    bool startsClock;
+  };
+  const std::vector<Expect> expected = {
+      {Timer::Main, 26, true},   {Timer::Main, 26, true},     {Timer::Main, 12, true},
+      {Timer::Main, 12, true},   {Timer::Main, 44, true},     {Timer::WordIs, 40, true},
+      {Timer::Righto, 40, true},                                                          // game 1
+      {Timer::Main, 26, true},   {Timer::Main, 12, true},     {Timer::Main, 12, true},
+      {Timer::Main, 44, true},   {Timer::WordIs, 40, true},   {Timer::Wrongo, 30, true},
+      {Timer::NewClue, 54, true}, {Timer::Compare, 54, true}, {Timer::AdjustEnd, 30, true},  // game 2
+      {Timer::Main, 26, true},   {Timer::Main, 12, true},     {Timer::Main, 12, true},
+      {Timer::Main, 12, true},   {Timer::Cheater, 10, false},                             // game 3
+      {Timer::Unreadable, 30, true},
+  };
+  ASSERT_EQ(steps.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i) + " " + std::string(nameOf(steps[i].timer)));
+    EXPECT_EQ(steps[i].timer, expected[i].timer);
+    EXPECT_EQ(steps[i].ticksAfter, expected[i].ticks);
+    EXPECT_EQ(steps[i].startedClock, expected[i].startsClock);
+  }
+  // Main at a word or a dead end sets a count that the next step replaces
+  // before the first tick: every game's face ends as it started.
+  EXPECT_TRUE(window.isVisible(Control::face));
+}
+
+// ---- Each step's statements, in order, as the window sees them.
+
+// Questions on every node from the root down to `target`, and `leaf` under it.
+std::map<int, std::string> chainTo(int target, const std::string& targetText) {
+  std::map<int, std::string> cells;
+  for (int n = target / 2; n >= 1; n /= 2) cells[n] = "Q" + std::to_string(n) + "?";
+  cells[target] = targetText;
+  return cells;
+}
+
+
+// The calls a timer's event made the last time it ran.
+Lines lastRun(const RecordingWindow& window, const std::string& timer) {
+  const auto& calls = window.calls();
+  Lines run;
+  for (size_t i = calls.size(); i-- > 0;) {
+    if (calls[i] != "> " + timer) continue;
+    for (size_t j = i + 1; j < calls.size() && calls[j].rfind("> ", 0) != 0; ++j) run.push_back(calls[j]);
+    break;
+  }
+  return run;
+}
+
+struct StepCallsRow {
+  std::string name;
+  Script script;
+  std::string step;
+  Lines calls;
+};
+void PrintTo(const StepCallsRow& r, std::ostream* os) { *os << r.name; }
+
+class StepCalls : public ::testing::TestWithParam<StepCallsRow> {};
+
+TEST_P(StepCalls, StepMakesExactlyTheseCallsInThisOrder) {
+  const StepCallsRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  std::map<int, std::string> deep = chainTo(50000, "Q50000?");
+  deep[100000] = "DEEP";
+  h.writeTree("Deep.brn", deep);
+  h.play(row.script);
+  EXPECT_EQ(lastRun(h.window, row.step), row.calls);
+}
+
+const std::string kAnimation = "setInterval Animation 100";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepCalls,
+    ::testing::Values(
+        StepCallsRow{"MainAtTheRoot", {"=Animal.brn", "Y"}, "Main",
+                     {"setInterval Main 0", kAnimation, "speak IS IT AN ANIMAL?"}},
+        StepCallsRow{"MainAtAWord", {"=Animal.brn", "YYY"}, "Main",
+                     {"setInterval Main 0", kAnimation, "setInterval WordIs 1"}},
+        StepCallsRow{"MainAtADeadEnd", {"=Animal.brn", "YNY"}, "Main",
+                     {"setInterval Main 0", kAnimation, "setInterval Cheater 1"}},
+        StepCallsRow{"WordIs", {"=Animal.brn", "YYY"}, "WordIs",
+                     {"setInterval WordIs 0", "speak Well, BOB, I think your word is", "speak DOG", "speak Am I right?",
+                      kAnimation}},
+        StepCallsRow{"Righto", {"=Animal.brn", "YYY", "Y"}, "Righto",
+                     {"setInterval Righto 0", kAnimation,
+                      "speak Ha, Ha, I am right again!!! Please choose a Brain or Exit", "setVisible Yes 0",
+                      "setVisible No 0", "setVisible brainBox 1"}},
+        StepCallsRow{"Wrongo", {"=Animal.brn", "YYY", "N"}, "Wrongo",
+                     {"setInterval Wrongo 0",
+                      "speak I know I am close, Please type your word in my Brain and hit enter", kAnimation,
+                      "setVisible Hat 0", "setVisible InputWord 1", "setEnabled InputWord 1", "setFocus InputWord"}},
+        StepCallsRow{"NewClue", {"=Animal.brn", "YYY", "N", "'wolf"}, "NewClue",
+                     {"setInterval NewClue 0", kAnimation, "speak Type a question that will help me tell ",
+                      "speak WOLF", "speak from", "speak DOG", "setText InputWord "}},
+        StepCallsRow{"Compare", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}, "Compare",
+                     {"setInterval Compare 0", "setEnabled Yes 1", "setEnabled No 1", "speak Does the question",
+                      "speak DOES IT HOWL?", "speak describe", "speak WOLF", kAnimation, "setEnabled InputWord 0",
+                      "setVisible InputWord 0", "setText InputWord "}},
+        StepCallsRow{"AdjustEnd", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"}, "AdjustEnd",
+                     {"setInterval AdjustEnd 0", "setVisible Yes 0", "setVisible No 0",
+                      "speak Thanks BOB, That word has been added to my Brain.", kAnimation,
+                      "setVisible brainBox 1"}},
+        StepCallsRow{"Cheater", {"=Animal.brn", "YNY"}, "Cheater",
+                     {"setInterval Cheater 0", "speak Sorry - It has to be Animal, Vegetable or Mineral",
+                      "speak Click on a subject again", "setVisible brainBox 1"}},
+        StepCallsRow{"WrongoWithoutRoom", {"=Deep.brn", answersTo(100000), "N"}, "Wrongo",
+                     {"setInterval Wrongo 0", "setInterval NoRoom 1"}},
+        StepCallsRow{"NoRoom", {"=Deep.brn", answersTo(100000), "N"}, "NoRoom",
+                     {"setInterval NoRoom 0", kAnimation,
+                      "speak You got me, but this branch of my Brain is full and cannot learn your word",
+                      "speak Click on a subject again", "setVisible brainBox 1"}},
+        StepCallsRow{"MainPastTheTable", {"=Deep.brn", answersTo(50000), "Y"}, "Main",
+                     {"setInterval Main 0", kAnimation, "setInterval BranchFull 1"}},
+        StepCallsRow{"BranchFull", {"=Deep.brn", answersTo(50000), "Y"}, "BranchFull",
+                     {"setInterval BranchFull 0", kAnimation, "speak Sorry - This branch of my Brain is full",
+                      "speak Click on a subject again", "setVisible brainBox 1"}},
+        StepCallsRow{"Unreadable", {"=Gone.brn"}, "Unreadable",
+                     {"setInterval Unreadable 0", kAnimation, "speak Sorry - I cannot read that Brain",
+                      "speak Please choose another Brain or Exit", "setVisible brainBox 1"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Game, ClicksInTheListStartAGameOrArmTheComplaint) {
+  ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
+  EXPECT_EQ(window.calls(), (Lines{"setVisible Yes 1", "setVisible No 1", "setVisible brainBox 0",
+                                   "setInterval Main 1", "setVisible Hat 1"}));
+  EXPECT_EQ(conv.stage(), "") << "the stage waits for the Main step";
+  clock.runUntilIdle();
+  play({"YYY", "Y"});
+  window.clearRecords();
+  ASSERT_TRUE(chooseBrain(conv, window, "Gone.brn"));
+  EXPECT_EQ(window.calls(), (Lines{"setVisible brainBox 0", "setInterval Unreadable 1"}));
+}
+
+// ---- Whole games and what they leave on disk.
+
+TEST_F(Game, RightGuessLeavesTheBrainFileAlone) {
+  play({"=Animal.brn", "YYY", "Y"});
+  EXPECT_EQ(readFile("Animal.brn"), animalBrain());
+  EXPECT_FALSE(window.isVisible(Control::Yes));
+  EXPECT_TRUE(window.isVisible(Control::brainBox));
+  EXPECT_EQ(conv.nodeText(), "DOG");
+}
+
+TEST_F(Game, LessonIsSavedAtOnceAndPlayedInTheNextGame) {
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"});
+  const std::string expected = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
+                               rec(3, "DOES IT BARK?") + rec(4, "ROCK") + rec(5, "***") + rec(6, "DOES IT PURR?") +
+                               rec(7, "DOES IT HOWL?") + rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
+  EXPECT_EQ(readFile("Animal.brn"), expected);
+  EXPECT_EQ(conv.newWord(), "WOLF");
+  EXPECT_EQ(conv.typedText(), "DOES IT HOWL?");
+
+  window.clearRecords();
+  play({"=Animal.brn", "YYYY"});
+  EXPECT_EQ(window.spoken(), (Lines{kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "DOES IT HOWL?",
+                                    "Well, BOB, I think your word is", "WOLF", "Am I right?"}));
+}
+
+TEST_F(Game, LessonAtAnEmptyNodeKeepsTheEmptyWordOffTheFile) {
+  play({"=Animal.brn", "YYNN", "N", "'lion", "'does it roar", "N"});
+  EXPECT_EQ(tree.textAt(12), "DOES IT ROAR?");
+  EXPECT_EQ(tree.textAt(24), "LION");
+  EXPECT_EQ(tree.textAt(25), "");
+  EXPECT_EQ(readFile("Animal.brn"), top(25) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
+                                        rec(3, "DOES IT BARK?") + rec(4, "ROCK") + rec(5, "***") +
+                                        rec(6, "DOES IT PURR?") + rec(7, "DOG") + rec(12, "DOES IT ROAR?") +
+                                        rec(13, "CAT") + rec(24, "LION"));
+}
+
+TEST_F(Game, WordTypedWithAQuestionMarkIsAskedAsAQuestionLater) {
+  play({"=Animal.brn", "YYY", "N", "'bat?", "'can it fly", "Y"});
+  window.clearRecords();
+  steps.clear();
+  play({"=Animal.brn", "YYYY"});
+  EXPECT_EQ(window.spoken().back(), "BAT?");
+  EXPECT_EQ(conv.stage(), "Main");
+  EXPECT_EQ(steps.back().ticksAfter, 12);
+  EXPECT_EQ(conv.nodeIndex(), 15);
+}
+
+TEST_F(Game, SecondClickBeforeTheFirstTickMovesOnFromTheNodeReached) {
+  play({"=Animal.brn", "Y"});  // at node 1, buttons free again
+  ASSERT_TRUE(click(conv, window, Control::Yes));
+  ASSERT_TRUE(click(conv, window, Control::Yes)) << "the lock comes only with the first tick";
+  EXPECT_EQ(conv.nodeIndex(), 7);
+  clock.runUntilIdle();
+  EXPECT_EQ(window.spoken().back(), "Am I right?");
+  EXPECT_EQ(conv.nodeText(), "DOG");
+}
+
+TEST_F(Game, BrainChosenDuringTheGreetingStartsAtOnceAndTakesOverThePacing) {
+  conv.pacer().startClockFirst(ticks::kGreeting);
+  window.speak("greeting");
+  clock.advance(1000);
+  ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
+  clock.runUntilIdle();
+  int flips = 0;
+  for (const auto& f : clock.fired()) flips += f.timer == Timer::Animation;
+  EXPECT_EQ(flips, 10 + 26);
+  EXPECT_EQ(window.spoken(), (Lines{"greeting", kAnimalPrompt}));
+  EXPECT_TRUE(window.isVisible(Control::face));
+}
+
+TEST_F(Game, AnswerClickedInTheLastStageIsTheOneTheLessonUses) {
+  play({"=Animal.brn", "YYY", "N", "'wolf", "Y", "'does it howl"});
+  ASSERT_TRUE(click(conv, window, Control::No));
+  ASSERT_TRUE(click(conv, window, Control::Yes));  // before the step runs
+  clock.runUntilIdle();
+  EXPECT_EQ(tree.textAt(15), "WOLF");
+  EXPECT_EQ(tree.textAt(14), "DOG");
+}
+
+// ---- The ends that the table's size and the file system force.
+
+struct DeepRow {
+  int questionAt;
+  char answer;
+};
+void PrintTo(const DeepRow& r, std::ostream* os) { *os << r.questionAt << ' ' << r.answer; }
+class PastTheTable : public ::testing::TestWithParam<DeepRow> {};
+
+TEST_P(PastTheTable, MainReadsNothingThereAndEndsTheGameAsADeadEnd) {
+  const DeepRow row = GetParam();
+  GameHarness h;
+  h.writeTree("Deep.brn", chainTo(row.questionAt, "Q" + std::to_string(row.questionAt) + "?"));
+  const std::string path = answersTo(row.questionAt);
+  h.play({"=Deep.brn", path});
+  ASSERT_EQ(h.conv.nodeIndex(), row.questionAt);
+  ASSERT_EQ(h.window.spoken().back(), "Q" + std::to_string(row.questionAt) + "?");
+  h.window.clearRecords();
+  h.steps.clear();
+  h.play({std::string(1, row.answer)});
+  EXPECT_GT(h.conv.nodeIndex(), knowledge::BrainTree::kLastIndex);
+  EXPECT_EQ(h.window.spoken(), (Lines{"Sorry - This branch of my Brain is full", "Click on a subject again"}));
+  EXPECT_EQ(h.conv.nodeText(), "Q" + std::to_string(row.questionAt) + "?") << "no cell was read";
+  ASSERT_EQ(h.steps.size(), 2u);
+  EXPECT_EQ(h.steps[1].timer, Timer::BranchFull);
+  EXPECT_EQ(h.steps[1].ticksAfter, ticks::kBranchFull);
+  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_TRUE(h.window.isVisible(Control::brainBox));
+  EXPECT_TRUE(h.window.isVisible(Control::Yes));
+  EXPECT_TRUE(h.window.isVisible(Control::face));
+  // Further answers change nothing; the list starts a fresh game.
+  h.play({"YN"});
+  EXPECT_EQ(h.window.spoken().size(), 2u);
+  h.play({"=Deep.brn"});
+  EXPECT_EQ(h.conv.stage(), "Main");
+  EXPECT_EQ(h.conv.nodeIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastTheTable,
+                         ::testing::Values(DeepRow{50000, 'Y'}, DeepRow{50001, 'N'}, DeepRow{99999, 'Y'}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.questionAt) + "_" + info.param.answer;
+                         });
+
+struct GuessRow {
+  int wordAt;
+  bool lessonFits;
+};
+void PrintTo(const GuessRow& r, std::ostream* os) { *os << r.wordAt; }
+class WrongGuessDeepDown : public ::testing::TestWithParam<GuessRow> {};
+
+TEST_P(WrongGuessDeepDown, PlayerHearsBeforeTypingWhetherTheBranchCanLearn) {
+  const GuessRow row = GetParam();
+  GameHarness h;
+  h.writeTree("Deep.brn", chainTo(row.wordAt, "DEEP"));
+  const std::string before = h.readFile("Deep.brn");
+  h.play({"=Deep.brn", answersTo(row.wordAt)});
+  ASSERT_EQ(h.conv.stage(), "YesOrNo");
+  ASSERT_EQ(h.conv.nodeIndex(), row.wordAt);
+  h.window.clearRecords();
+  h.play({"N"});
+  if (row.lessonFits) {
+    EXPECT_EQ(h.window.spoken(), kWrongo);
+    EXPECT_EQ(h.conv.stage(), "NewClue");
+    h.play({"'shallow", "'is it deep", "N"});
+    EXPECT_EQ(h.tree.textAt(row.wordAt), "IS IT DEEP?");
+    EXPECT_EQ(h.tree.textAt(2 * row.wordAt), "SHALLOW");
+    EXPECT_EQ(h.tree.textAt(2 * row.wordAt + 1), "DEEP");
+    EXPECT_NE(h.readFile("Deep.brn"), before);
+    return;
+  }
+  EXPECT_EQ(h.window.spoken(), (Lines{"You got me, but this branch of my Brain is full and cannot learn your word",
+                                      "Click on a subject again"}));
+  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_TRUE(h.window.isVisible(Control::brainBox));
+  EXPECT_FALSE(h.window.isVisible(Control::InputWord));
+  EXPECT_TRUE(h.window.isVisible(Control::Yes));
+  EXPECT_EQ(h.conv.talkTicks(), 0);
+  EXPECT_EQ(h.steps.back().timer, Timer::NoRoom);
+  EXPECT_EQ(h.steps.back().ticksAfter, ticks::kNoRoom);
+  EXPECT_EQ(h.readFile("Deep.brn"), before) << "nothing written";
+  EXPECT_EQ(h.tree.textAt(row.wordAt), "DEEP");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrongGuessDeepDown,
+                         ::testing::Values(GuessRow{49999, true}, GuessRow{50000, false},
+                                           GuessRow{65535, false}, GuessRow{100000, false}),
+                         [](const auto& info) { return std::to_string(info.param.wordAt); });
+
+// A record 0 in the file replaces the prompt: a word at node 0 has no room for a lesson either.
+TEST_F(Game, WordInThePromptCellCannotLearn) {
+  writeFile("Odd.brn", top(1) + rec(0, "ROCK") + rec(1, "IS IT HARD?"));
+  play({"=Odd.brn", "N"});
+  EXPECT_EQ(window.spoken(), (Lines{"Well, BOB, I think your word is", "ROCK", "Am I right?",
+                                    "You got me, but this branch of my Brain is full and cannot learn your word",
+                                    "Click on a subject again"}));
+}
+
+TEST_F(Game, FailedSaveIsToldInPlaceOfTheThanksAndNothingIsReportedSaved) {
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});
+  ASSERT_EQ(::chmod((dir() / "Animal.brn").c_str(), 0444), 0);
+  window.clearRecords();
+  steps.clear();
+  play({"Y"});
+  EXPECT_EQ(window.spoken(), (Lines{"Sorry BOB, My Brain could not be saved, so that word will be forgotten."}));
+  EXPECT_EQ(readFile("Animal.brn"), animalBrain());
+  EXPECT_FALSE(conv.lastError().empty());
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].timer, Timer::AdjustEnd);
+  EXPECT_EQ(steps[0].ticksAfter, ticks::kNotSaved);
+  EXPECT_EQ(conv.stage(), "PLAY");
+  EXPECT_EQ(conv.nodeIndex(), 0);
+  EXPECT_FALSE(window.isVisible(Control::Yes));
+  EXPECT_TRUE(window.isVisible(Control::brainBox));
+  // The table keeps the lesson until the next choice of a brain reads the file.
+  EXPECT_EQ(tree.textAt(7), "DOES IT HOWL?");
+  play({"=Animal.brn", "YYY"});
+  EXPECT_EQ(conv.nodeText(), "DOG");
+}
+
+struct BadBrain {
+  std::string name;
+  std::string file;  // "" for a missing file, "/" for a folder
+  std::string bytes;
+};
+void PrintTo(const BadBrain& r, std::ostream* os) { *os << r.name; }
+class UnreadableBrain : public ::testing::TestWithParam<BadBrain> {};
+
+TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
+  const BadBrain& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play({"=Animal.brn", "YNY"});  // a dead end leaves the buttons shown
+  if (row.bytes == "/") {
+    std::filesystem::create_directory(h.dir() / row.file);
+  } else if (!row.bytes.empty()) {
+    h.writeFile(row.file, row.bytes);
+  }
+  h.window.clearRecords();
+  h.steps.clear();
+  ASSERT_TRUE(chooseBrain(h.conv, h.window, row.file));
+  EXPECT_FALSE(h.window.isVisible(Control::brainBox)) << "the list goes while Zarvo answers";
+  EXPECT_TRUE(h.window.spoken().empty()) << "the click speaks nothing";
+  h.clock.runUntilIdle();
+  EXPECT_EQ(h.window.spoken(), (Lines{"Sorry - I cannot read that Brain", "Please choose another Brain or Exit"}));
+  ASSERT_EQ(h.steps.size(), 1u);
+  EXPECT_EQ(h.steps[0].timer, Timer::Unreadable);
+  EXPECT_TRUE(h.window.isVisible(Control::brainBox));
+  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_EQ(h.conv.nodeIndex(), 5) << "the table is untouched";
+  EXPECT_EQ(h.tree.textAt(0), kAnimalPrompt);
+  EXPECT_EQ(h.file.brainFile(), "Animal.brn");
+  EXPECT_FALSE(h.conv.lastError().empty());
+  h.play({"Y"});
+  EXPECT_EQ(h.window.spoken().size(), 2u) << "answers start nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableBrain,
+                         ::testing::Values(BadBrain{"Missing", "Gone.brn", ""}, BadBrain{"Folder", "Dir.brn", "/"},
+                                           BadBrain{"Empty", "Empty.brn", "\r\n"},
+                                           BadBrain{"NotABrain", "Junk.brn", "HELLO WORLD\r\n"}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace conversation::testing
