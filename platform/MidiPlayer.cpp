@@ -101,7 +101,7 @@ struct MidiPlayer::Impl final : AudioSource {
       fluid_settings_setnum(settings, "synth.sample-rate", AudioOutput::kSampleRate);
       fluid_settings_setstr(settings, "player.timing-source", "sample");
       fluid_settings_setint(settings, "synth.lock-memory", 0);
-      fluid_settings_setnum(settings, "synth.gain", 0.5);
+      fluid_settings_setnum(settings, "synth.gain", 0.8);
     }
     fluid_synth_t* s = new_fluid_synth(settings);
     if (!s) return false;
