@@ -1,0 +1,278 @@
+// The character's floating window and its animations.
+#include "CharacterWindow.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <cmath>
+#include <numbers>
+
+namespace speech {
+
+namespace {
+
+constexpr int kTickMs = 40;
+constexpr int kBlinkMs = 130;
+constexpr int kWaveMs = 1400;
+constexpr int kBreathMs = 3200;
+// Pixels with less opacity than this are cut from the window's shape: without
+// a compositor they would show darkened.
+constexpr int kShapeThreshold = 64;
+
+double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+double easeOutCubic(double x) { return 1 - std::pow(1 - clamp01(x), 3); }
+double easeInQuad(double x) { return clamp01(x) * clamp01(x); }
+
+int randomMs(int lo, int hi) { return int(QRandomGenerator::global()->bounded(lo, hi)); }
+
+// The entrance's smoke: puffs around the foot of the figure, in units of the
+// figure's width, from the back to the front.
+struct Puff {
+  double dx, dy, r;
+  bool front;
+};
+constexpr Puff kPuffs[] = {
+    {-0.30, -0.10, 0.17, false}, {0.30, -0.12, 0.18, false}, {0.00, -0.22, 0.20, false},
+    {-0.16, 0.02, 0.22, true},   {0.17, 0.01, 0.22, true},   {-0.36, 0.08, 0.14, true},
+    {0.36, 0.07, 0.15, true},    {0.00, 0.10, 0.21, true},
+};
+constexpr QPointF kSparkles[] = {{-0.34, -0.62}, {0.30, -0.48}, {-0.12, -0.85}, {0.40, -0.80}, {0.05, -0.35}};
+
+void drawPuffs(QPainter& p, const QRectF& f, double t, bool front) {
+  const double grow = 0.2 + 0.8 * easeOutCubic(t / 300.0);
+  const double fade = t < 520 ? 1.0 : 1.0 - easeInQuad((t - 520) / 380.0);
+  const double lift = -0.10 * f.height() * (t / CharacterWindow::kAppearMs);
+  const QPointF base(f.center().x(), f.bottom() - 0.12 * f.height() + lift);
+  p.setPen(QPen(QColor(0x9d, 0x90, 0xc4), 1.5));
+  for (const Puff& puff : kPuffs) {
+    if (puff.front != front) continue;
+    const double r = puff.r * f.width() * grow * fade;
+    if (r < 0.5) continue;
+    const QPointF c = base + QPointF(puff.dx * f.width(), puff.dy * f.width());
+    QRadialGradient g(c - QPointF(r * 0.3, r * 0.35), r * 1.3);
+    g.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    g.setColorAt(1, QColor(0xd9, 0xd0, 0xee));
+    p.setBrush(g);
+    p.drawEllipse(c, r, r);
+  }
+}
+
+void drawSparkles(QPainter& p, const QRectF& f, double t) {
+  if (t < 150 || t > 800) return;
+  const QPointF base(f.center().x(), f.bottom());
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xff, 0xd8, 0x4a));
+  int i = 0;
+  for (const QPointF& s : kSparkles) {
+    const double phase = (t - 150) / 650.0 * std::numbers::pi * 2 + i++ * 1.3;
+    const double size = 5.5 * std::max(0.0, std::sin(phase)) * (1 - clamp01((t - 650) / 150.0));
+    if (size < 0.6) continue;
+    const QPointF c = base + QPointF(s.x() * f.width(), s.y() * f.height());
+    QPainterPath star;
+    star.moveTo(c + QPointF(0, -size));
+    star.quadTo(c, c + QPointF(size, 0));
+    star.quadTo(c, c + QPointF(0, size));
+    star.quadTo(c, c + QPointF(-size, 0));
+    star.quadTo(c, c + QPointF(0, -size));
+    p.drawPath(star);
+  }
+}
+
+}  // namespace
+
+CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow)
+    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      figure_(figure) {
+  // Smooth edges where a compositor blends them; the shape (set in refresh)
+  // keeps the transparent parts from showing black where none does, and lets
+  // clicks there through to the game.
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::OpenHandCursor);
+  setWindowTitle(QStringLiteral("Genie"));
+  timer_.setInterval(kTickMs);
+  connect(&timer_, &QTimer::timeout, this, &CharacterWindow::tick);
+  clock_.start();
+  nextBlink_ = randomMs(1500, 4000);
+}
+
+void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
+  if (frame == size() && figureRect == figureRect_ && shownKey_ >= 0) return;
+  figureRect_ = figureRect;
+  poseImages_.clear();
+  poseRegions_.clear();
+  resize(frame);
+  refresh(true);
+}
+
+QRect CharacterWindow::figureBounds() const {
+  auto bounds = [this](Arm arm) {
+    Pose pose;
+    pose.arm = arm;
+    return const_cast<CharacterWindow*>(this)->poseRegion(pose).boundingRect();
+  };
+  const QRect r = bounds(Arm::Rest) | bounds(Arm::Wave);
+  return r.isEmpty() ? figureRect_ : r.translated(figureRect_.topLeft());
+}
+
+QPoint CharacterWindow::mouthPoint() const {
+  const QPointF m = figure_.mouthPoint();
+  return figureRect_.topLeft() + QPoint(qRound(m.x() * figureRect_.width()), qRound(m.y() * figureRect_.height()));
+}
+
+void CharacterWindow::appear() {
+  if (isVisible()) return;
+  appearing_ = true;
+  appearStart_ = clock_.elapsed();
+  refresh(true);
+  show();
+  raise();
+  timer_.start();
+}
+
+void CharacterWindow::setTalking(bool talking) {
+  if (talking && !talking_) nextWave_ = clock_.elapsed() + randomMs(300, 1200);
+  if (!talking) {
+    nextWave_ = -1;
+    mouthLevel_ = 0;
+  }
+  talking_ = talking;
+  tick();
+}
+
+void CharacterWindow::setMouthLevel(double level) {
+  mouthLevel_ = talking_ ? level : 0;
+  const Mouth mouth = mouthLevel_ < 0.12 ? Mouth::Closed : (mouthLevel_ < 0.45 ? Mouth::Small : Mouth::Wide);
+  if (mouth == pose_.mouth) return;
+  pose_.mouth = mouth;
+  refresh(false);
+}
+
+void CharacterWindow::tick() {
+  const qint64 now = clock_.elapsed();
+  if (appearing_) {
+    if (now - appearStart_ < kAppearMs) {
+      refresh(true);
+      return;
+    }
+    appearing_ = false;
+    entranceFrame_ = QImage();
+    shownKey_ = -1;
+  }
+
+  if (blinkEnd_ >= 0 && now >= blinkEnd_) blinkEnd_ = -1;
+  if (blinkEnd_ < 0 && now >= nextBlink_) {
+    blinkEnd_ = now + kBlinkMs;
+    // Now and then a quick second blink.
+    nextBlink_ = now + (randomMs(0, 5) == 0 ? 320 : randomMs(2500, 6000));
+  }
+  if (waveEnd_ >= 0 && now >= waveEnd_) {
+    waveEnd_ = -1;
+    nextWave_ = talking_ ? now + randomMs(3500, 7000) : -1;
+  }
+  if (waveEnd_ < 0 && talking_ && nextWave_ >= 0 && now >= nextWave_) waveEnd_ = now + kWaveMs;
+
+  pose_.eyes = blinkEnd_ >= 0 ? Eyes::Closed : Eyes::Open;
+  pose_.arm = waveEnd_ >= 0 ? Arm::Wave : Arm::Rest;
+  if (!talking_) pose_.mouth = Mouth::Closed;
+  // Breathing: the figure sinks by up to 2 pixels and rises again.
+  bob_ = qRound(1 + std::sin(2 * std::numbers::pi * double(now % kBreathMs) / kBreathMs));
+  refresh(false);
+}
+
+const QImage& CharacterWindow::poseImage(const Pose& pose) {
+  auto it = poseImages_.find(pose.key());
+  if (it == poseImages_.end()) {
+    it = poseImages_.insert(pose.key(), figure_.render(pose, figureRect_.size(), devicePixelRatioF()));
+  }
+  return *it;
+}
+
+const QRegion& CharacterWindow::poseRegion(const Pose& pose) {
+  auto it = poseRegions_.find(pose.key());
+  if (it == poseRegions_.end()) it = poseRegions_.insert(pose.key(), opaqueRegion(poseImage(pose), kShapeThreshold));
+  return *it;
+}
+
+void CharacterWindow::refresh(bool force) {
+  QRegion shape;
+  if (appearing_) {
+    const qreal dpr = devicePixelRatioF();
+    entranceFrame_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    entranceFrame_.setDevicePixelRatio(dpr);
+    entranceFrame_.fill(Qt::transparent);
+    {
+      QPainter p(&entranceFrame_);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      drawEntrance(p, clock_.elapsed() - appearStart_);
+    }
+    shape = opaqueRegion(entranceFrame_, kShapeThreshold);
+    shownKey_ = -1;
+  } else {
+    const int key = pose_.key() * 4 + bob_;
+    if (!force && key == shownKey_) return;
+    shownKey_ = key;
+    shape = poseRegion(pose_).translated(figureRect_.topLeft() + QPoint(0, bob_));
+  }
+  // An empty mask would mean "no mask": keep one pixel of the figure instead.
+  if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
+  if (shape != mask()) setMask(shape);
+  update();
+}
+
+void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
+  const QRectF f = figureRect_;
+  p.setClipRect(figureRect_);
+  drawPuffs(p, f, double(t), false);
+  // The figure rises out of the smoke, growing as it comes; below the foot of
+  // its box it stays hidden.
+  const double e = easeOutCubic((t - 120) / 560.0);
+  if (e > 0) {
+    const double k = 0.45 + 0.55 * e;
+    const QSizeF size(f.width() * k, f.height() * k);
+    const QPointF foot(f.center().x(), f.bottom() + (1 - e) * 0.55 * f.height());
+    const QRectF target(foot.x() - size.width() / 2, foot.y() - size.height(), size.width(), size.height());
+    p.drawImage(target, poseImage(Pose{}));
+  }
+  drawPuffs(p, f, double(t), true);
+  drawSparkles(p, f, double(t));
+}
+
+void CharacterWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(rect(), Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (appearing_) {
+    p.drawImage(QPoint(0, 0), entranceFrame_);
+  } else {
+    p.drawImage(figureRect_.topLeft() + QPoint(0, bob_), poseImage(pose_));
+  }
+}
+
+void CharacterWindow::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  dragFrom_ = e->globalPosition().toPoint() - pos();
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void CharacterWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (!dragFrom_) return;
+  move(e->globalPosition().toPoint() - *dragFrom_);
+  emit dragged();
+}
+
+void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  dragFrom_.reset();
+  setCursor(Qt::OpenHandCursor);
+}
+
+void CharacterWindow::hideEvent(QHideEvent*) { timer_.stop(); }
+
+}  // namespace speech

@@ -1,0 +1,85 @@
+// The character's own window: a frameless, shaped, floating window that draws
+// the figure, brings it in out of a puff of smoke, lets it blink, breathe, talk
+// and wave, and lets the player drag it about.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+#include "Figure.h"
+
+namespace speech {
+
+class CharacterWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAppearMs = 900;
+
+  // `gameWindow` is the parent: the character closes with it and never keeps
+  // the program running on its own.
+  CharacterWindow(const Figure& figure, QWidget* gameWindow);
+
+  // The window's size and where the figure's drawing lies in it.
+  void setFrame(QSize frame, const QRect& figureRect);
+  QRect figureRect() const { return figureRect_; }
+
+  // The part of the window the figure can cover when at rest, arm waving or
+  // not (window coordinates), and where its mouth is.
+  QRect figureBounds() const;
+  QPoint mouthPoint() const;
+
+  // Shows the window with its entrance; does nothing when already shown.
+  void appear();
+  bool isAppearing() const { return appearing_; }
+
+  void setTalking(bool talking);
+  void setMouthLevel(double level);  // 0..1; picks a closed, small or wide mouth
+
+  Pose pose() const { return pose_; }
+
+ signals:
+  void dragged();  // the player moved the window
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void hideEvent(QHideEvent*) override;
+
+ private:
+  void tick();
+  void refresh(bool force);
+  const QImage& poseImage(const Pose& pose);
+  const QRegion& poseRegion(const Pose& pose);
+  void drawEntrance(QPainter& p, qint64 t);
+
+  Figure figure_;
+  QRect figureRect_;
+  QHash<int, QImage> poseImages_;
+  QHash<int, QRegion> poseRegions_;
+
+  QTimer timer_;
+  QElapsedTimer clock_;
+  bool appearing_ = false;
+  qint64 appearStart_ = 0;
+  QImage entranceFrame_;
+
+  Pose pose_;
+  int bob_ = 0;
+  int shownKey_ = -1;  // pose and bob last drawn
+  bool talking_ = false;
+  double mouthLevel_ = 0;
+  qint64 nextBlink_ = 0, blinkEnd_ = -1;
+  qint64 nextWave_ = -1, waveEnd_ = -1;
+
+  std::optional<QPoint> dragFrom_;
+};
+
+}  // namespace speech

@@ -1,0 +1,105 @@
+// Loading characters and handing them out by id.
+#include "SpeakingCharacter.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+
+#include "DrivePath.h"
+
+namespace speech {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
+QString defaultCharsFolder() {
+  return QFileInfo(platform::mapDrivePath(QStringLiteral("c:/windows/msagent/chars/Genie.acs"))).absolutePath();
+}
+
+}  // namespace
+
+SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine)
+    : QObject(gameWindow),
+      gameWindow_(gameWindow),
+      ownVoice_(makeEngineVoice(engine)),
+      voice_(ownVoice_.get()),
+      charsFolder_(defaultCharsFolder()) {
+  if (gameWindow) gameWindow->installEventFilter(this);
+}
+
+SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, Voice* voice)
+    : QObject(gameWindow),
+      gameWindow_(gameWindow),
+      ownVoice_(voice ? nullptr : std::make_unique<SilentVoice>()),
+      voice_(voice ? voice : ownVoice_.get()),
+      charsFolder_(defaultCharsFolder()) {
+  if (gameWindow) gameWindow->installEventFilter(this);
+}
+
+SpeakingCharacter::~SpeakingCharacter() {
+  // The characters listen to the voice: let them go first.
+  qDeleteAll(characters_);
+  characters_.clear();
+}
+
+QString SpeakingCharacter::resolve(const QString& fileName) const {
+  const QString mapped = platform::mapDrivePath(fileName);
+  if (mapped != fileName || QDir::isAbsolutePath(fileName)) return mapped;
+  const QString path = QDir(charsFolder_).filePath(fileName);
+  if (QFileInfo::exists(path)) return path;
+  // Names on the original system ignore letter case.
+  const QFileInfo wanted(path);
+  const QDir folder = wanted.absoluteDir();
+  for (const QString& name : folder.entryList(QDir::Files)) {
+    if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0) return folder.filePath(name);
+  }
+  return path;
+}
+
+bool SpeakingCharacter::Load(const QString& characterId, const QString& fileName) {
+  const QString path = resolve(fileName);
+  auto fail = [&](const QString& reason) {
+    lastError_ = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return false;
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) return fail(file.errorString());
+
+  QString error;
+  const std::optional<CharacterFile> parsed = parseCharacterFile(bytes, &error);
+  if (!parsed) return fail(error);
+  const std::optional<Figure> figure = Figure::fromSvg(parsed->svg, &error);
+  if (!figure) return fail(error);
+
+  lastError_.clear();
+  make(characterId)->take(*parsed, *figure);
+  return true;
+}
+
+Character* SpeakingCharacter::Item(const QString& characterId) { return make(characterId); }
+
+Character* SpeakingCharacter::make(const QString& characterId) {
+  const QString key = characterId.toLower();
+  Character*& c = characters_[key];
+  if (!c) c = new Character(characterId, gameWindow_, voice_, this);
+  return c;
+}
+
+bool SpeakingCharacter::eventFilter(QObject* watched, QEvent* event) {
+  // Without a window manager nothing keeps the characters above the game
+  // window: put them back on top whenever it is shown or activated.
+  if (watched == gameWindow_ && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
+    QTimer::singleShot(0, this, [this] {
+      for (Character* c : std::as_const(characters_)) c->raiseWindows();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace speech

@@ -1,0 +1,179 @@
+// The voice interface, its espeak-ng form and its silent form.
+#include "Voice.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <deque>
+#include <vector>
+
+#include "Cp1252.h"
+
+#ifdef ZARVO_HAVE_SPEECH_ENGINE
+#include <QPointer>
+
+#include "SpeechEngine.h"
+#endif
+
+namespace speech {
+
+void Voice::use(const VoiceParams& params) {
+  if (applied_ && params == last_) return;
+  applied_ = true;
+  last_ = params;
+  apply(params);
+}
+
+std::string Voice::languageFor(int languageId) const {
+  switch (languageId) {
+    case 2057: return "en-gb";
+    case 1031: return "de";
+    case 1036: return "fr";
+    case 1034:
+    case 3082: return "es";
+    case 1040: return "it";
+    case 1043: return "nl";
+    default: return "en-us";
+  }
+}
+
+#ifdef ZARVO_HAVE_SPEECH_ENGINE
+namespace {
+
+class EngineVoice : public Voice {
+ public:
+  explicit EngineVoice(platform::SpeechEngine* engine) : engine_(engine) {
+    connect(engine, &platform::SpeechEngine::textStarted, this, &Voice::textStarted);
+    connect(engine, &platform::SpeechEngine::wordStarted, this, &Voice::wordStarted);
+    connect(engine, &platform::SpeechEngine::mouthOpen, this, &Voice::mouthOpen);
+    connect(engine, &platform::SpeechEngine::textFinished, this, &Voice::textFinished);
+    connect(engine, &platform::SpeechEngine::allFinished, this, &Voice::allFinished);
+  }
+
+  int speak(const std::string& cp1252Text) override { return engine_ ? engine_->speak(cp1252Text) : 0; }
+
+  std::string languageFor(int languageId) const override {
+    return platform::SpeechEngine::voiceForLanguageId(languageId);
+  }
+
+ protected:
+  void apply(const VoiceParams& p) override {
+    platform::VoiceSettings s;
+    s.voice = p.variant.empty() ? p.language : p.language + "+" + p.variant;
+    s.rate = p.rate;
+    s.pitch = p.pitch;
+    s.range = p.range;
+    s.volume = p.volume;
+    if (engine_) engine_->setVoice(s);
+  }
+
+ private:
+  QPointer<platform::SpeechEngine> engine_;
+};
+
+}  // namespace
+
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine) {
+  if (!engine) return std::make_unique<SilentVoice>();
+  return std::make_unique<EngineVoice>(engine);
+}
+#else
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine*) {
+  return std::make_unique<SilentVoice>();
+}
+#endif
+
+// ---- SilentVoice ----
+
+namespace {
+constexpr int kTickMs = 40;
+constexpr int kPauseMs = 150;  // between two texts, as the engine does
+}  // namespace
+
+struct SilentVoice::Private {
+  struct Item {
+    int id;
+    QString text;
+  };
+  struct Word {
+    int position, length;
+  };
+
+  std::deque<Item> queue;
+  int nextId = 1;
+  int rate = 160;
+  QTimer timer;
+  QElapsedTimer clock;
+
+  // The text being read; id 0 when between texts.
+  int current = 0;
+  std::vector<Word> words;
+  size_t nextWord = 0;
+  qint64 msPerWord = 375;
+  qint64 endAt = 0;
+  qint64 pauseUntil = -1;  // >= 0 while pausing between texts
+  unsigned noise = 12345;
+};
+
+SilentVoice::SilentVoice(QObject* parent) : Voice(parent), d_(std::make_unique<Private>()) {
+  d_->timer.setInterval(kTickMs);
+  connect(&d_->timer, &QTimer::timeout, this, [this] {
+    Private& d = *d_;
+    const qint64 now = d.clock.elapsed();
+    if (d.current == 0) {
+      if (d.pauseUntil >= 0 && now < d.pauseUntil) return;
+      d.pauseUntil = -1;
+      if (d.queue.empty()) {
+        d.timer.stop();
+        emit allFinished();
+        return;
+      }
+      const Private::Item item = d.queue.front();
+      d.queue.pop_front();
+      d.current = item.id;
+      d.words.clear();
+      for (int i = 0; i < item.text.size();) {
+        while (i < item.text.size() && item.text[i].isSpace()) ++i;
+        const int start = i;
+        while (i < item.text.size() && !item.text[i].isSpace()) ++i;
+        if (i > start) d.words.push_back({start, i - start});
+      }
+      d.nextWord = 0;
+      d.msPerWord = 60000 / qBound(80, d.rate, 450);
+      d.clock.restart();
+      d.endAt = qint64(d.words.size()) * d.msPerWord;
+      emit textStarted(item.id, item.text);
+      return;
+    }
+    while (d.nextWord < d.words.size() && qint64(d.nextWord) * d.msPerWord <= now) {
+      emit wordStarted(d.current, d.words[d.nextWord].position, d.words[d.nextWord].length);
+      ++d.nextWord;
+    }
+    if (now < d.endAt) {
+      d.noise = d.noise * 1103515245u + 12345u;
+      emit mouthOpen(double((d.noise >> 16) % 100) / 100.0);
+      return;
+    }
+    emit mouthOpen(0.0);
+    const int done = d.current;
+    d.current = 0;
+    d.pauseUntil = now + kPauseMs;
+    emit textFinished(done);
+  });
+}
+
+SilentVoice::~SilentVoice() = default;
+
+int SilentVoice::speak(const std::string& cp1252Text) {
+  const int id = d_->nextId++;
+  d_->queue.push_back({id, QString::fromStdString(knowledge::cp1252ToUtf8(cp1252Text))});
+  if (!d_->timer.isActive()) {
+    d_->clock.start();
+    d_->pauseUntil = -1;
+    d_->timer.start();
+  }
+  return id;
+}
+
+void SilentVoice::apply(const VoiceParams& params) { d_->rate = params.rate; }
+
+}  // namespace speech

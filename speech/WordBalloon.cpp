@@ -1,0 +1,245 @@
+// The word balloon beside the speaking character.
+#include "WordBalloon.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTextLayout>
+#include <cmath>
+
+#include "CharacterFile.h"
+#include "Figure.h"
+
+namespace speech {
+
+namespace {
+
+constexpr qreal kRadius = 9;
+constexpr qreal kBorder = 1.5;
+
+// Lays `text` out in lines of at most `width` pixels; returns the size it takes.
+QSizeF layOut(QTextLayout& layout, const QString& text, const QFont& font, int width) {
+  layout.setText(text);
+  layout.setFont(font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  layout.beginLayout();
+  qreal y = 0, w = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+    w = qMax(w, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return QSizeF(w, y);
+}
+
+}  // namespace
+
+BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& screen) {
+  const int w = body.width() + WordBalloon::kTail;
+  const int h = body.height();
+  const int rightX = figure.right() + 1 + WordBalloon::kGap;
+  const int leftX = figure.left() - WordBalloon::kGap - w;
+  const bool fitsRight = rightX + w - 1 <= screen.right();
+  const bool fitsLeft = leftX >= screen.left();
+  bool right;
+  if (fitsRight) {
+    right = true;
+  } else if (fitsLeft) {
+    right = false;
+  } else {
+    right = screen.right() - figure.right() >= figure.left() - screen.left();
+  }
+
+  int x = right ? rightX : leftX;
+  x = qMax(screen.left(), qMin(x, screen.right() + 1 - w));
+  int y = mouth.y() - 18;
+  y = qMax(screen.top(), qMin(y, screen.bottom() + 1 - h));
+
+  const int lo = qMin(int(kRadius) + 7, h / 2);
+  const int hi = qMax(h - int(kRadius) - 7, h / 2);
+  const int tailY = qBound(lo, mouth.y() - y, hi);
+  return {QRect(x, y, w, h), right, tailY};
+}
+
+WordBalloon::WordBalloon(QWidget* gameWindow)
+    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                              Qt::NoDropShadowWindowHint) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setWindowTitle(QStringLiteral("Word balloon"));
+  font_ = QFont(QStringLiteral("DejaVu Sans"));
+  font_.setPixelSize(13);
+  hideTimer_.setSingleShot(true);
+  hideTimer_.setInterval(kHideDelayMs);
+  connect(&hideTimer_, &QTimer::timeout, this, [this] {
+    hide();
+    segments_.clear();
+  });
+}
+
+void WordBalloon::setLook(const CharacterSettings& s) {
+  fill_ = s.balloonFill;
+  border_ = s.balloonBorder;
+  ink_ = s.balloonText;
+  font_ = QFont(s.balloonFont);
+  font_.setPixelSize(s.balloonFontPixels);
+  font_.setStyleStrategy(QFont::PreferAntialias);
+  textWidth_ = s.balloonTextWidth;
+  if (!segments_.empty()) relayout();
+}
+
+void WordBalloon::setAnchor(const QRect& figureOnScreen, QPoint mouthOnScreen) {
+  figure_ = figureOnScreen;
+  mouth_ = mouthOnScreen;
+  if (!segments_.empty()) relayout();
+}
+
+void WordBalloon::textStarted(int id, const QString& text) {
+  const QString shown = text.trimmed();
+  if (shown.isEmpty()) return;
+  hideTimer_.stop();
+  if (!speaking_ || !isVisible()) segments_.clear();
+  segments_.push_back({id, shown, 0, int(text.indexOf(shown.front()))});
+  if (segments_.size() > 1) {
+    QTextLayout layout;
+    layOut(layout, joined(nullptr), font_, textWidth_);
+    if (layout.lineCount() > kMaxLines) segments_.erase(segments_.begin(), segments_.end() - 1);
+  }
+  speaking_ = true;
+  relayout();
+  show();
+  raise();
+}
+
+void WordBalloon::wordReached(int id, int position, int length) {
+  for (Segment& s : segments_) {
+    if (s.id != id) continue;
+    // Show the word with what sticks to it ("word," or "it?").
+    int end = position + length - s.lead;
+    while (end > 0 && end < s.text.size() && !s.text[end].isSpace()) ++end;
+    s.shown = qBound(s.shown, end, int(s.text.size()));
+    update();
+  }
+}
+
+void WordBalloon::textFinished(int id) {
+  for (Segment& s : segments_) {
+    if (s.id == id) s.shown = int(s.text.size());
+  }
+  update();
+}
+
+void WordBalloon::speechEnded() {
+  speaking_ = false;
+  for (Segment& s : segments_) s.shown = int(s.text.size());
+  update();
+  if (!segments_.empty()) hideTimer_.start();
+}
+
+QString WordBalloon::joined(int* shownChars) const {
+  QString all;
+  int shown = 0;
+  for (size_t i = 0; i < segments_.size(); ++i) {
+    if (i > 0) all += QLatin1Char(' ');
+    const bool last = i + 1 == segments_.size();
+    if (!last || segments_[i].shown > 0) {
+      shown = int(all.size()) + (last ? segments_[i].shown : int(segments_[i].text.size()));
+    }
+    all += segments_[i].text;
+  }
+  if (shownChars) *shownChars = shown;
+  return all;
+}
+
+QString WordBalloon::text() const { return joined(nullptr); }
+
+QString WordBalloon::shownText() const {
+  int shown = 0;
+  const QString all = joined(&shown);
+  return all.left(shown);
+}
+
+void WordBalloon::relayout() {
+  QTextLayout layout;
+  const QSizeF textSize = layOut(layout, joined(nullptr), font_, textWidth_);
+  const QSize body(int(std::ceil(textSize.width())) + 2 * kPadX,
+                   int(std::ceil(textSize.height())) + 2 * kPadY);
+  QScreen* screen = QGuiApplication::screenAt(mouth_);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  placed_ = placeBalloon(figure_, mouth_, body, available);
+  setGeometry(placed_.rect);
+
+  // Without a compositor the transparent corners would show black: cut them off.
+  QImage shapeImage(placed_.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  shapeImage.fill(Qt::transparent);
+  {
+    QPainter p(&shapeImage);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(shape(), Qt::black);
+  }
+  setMask(opaqueRegion(shapeImage, 1));
+  update();
+}
+
+QPainterPath WordBalloon::shape() const {
+  const QSizeF size = placed_.rect.size();
+  const qreal in = kBorder / 2;
+  QRectF body = placed_.tailLeft ? QRectF(kTail, 0, size.width() - kTail, size.height())
+                                 : QRectF(0, 0, size.width() - kTail, size.height());
+  body.adjust(in, in, -in, -in);
+  QPainterPath path;
+  path.addRoundedRect(body, kRadius, kRadius);
+  // The tail: a curved wedge from the bubble's side to a point towards the mouth.
+  const qreal y = placed_.tailY;
+  QPainterPath tail;
+  if (placed_.tailLeft) {
+    const qreal base = body.left() + kRadius / 2;
+    tail.moveTo(base, y - 8);
+    tail.quadTo(base - kTail * 0.45, y - 3, in, y + 4);
+    tail.quadTo(base - kTail * 0.35, y + 3, base, y + 4);
+  } else {
+    const qreal base = body.right() - kRadius / 2;
+    tail.moveTo(base, y - 8);
+    tail.quadTo(base + kTail * 0.45, y - 3, size.width() - in, y + 4);
+    tail.quadTo(base + kTail * 0.35, y + 3, base, y + 4);
+  }
+  tail.closeSubpath();
+  return path.united(tail).simplified();
+}
+
+void WordBalloon::paintEvent(QPaintEvent*) {
+  if (segments_.empty()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(rect(), Qt::transparent);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setPen(QPen(border_, kBorder));
+  p.setBrush(fill_);
+  p.drawPath(shape());
+
+  int shown = 0;
+  const QString all = joined(&shown);
+  QTextLayout layout;
+  layOut(layout, all, font_, textWidth_);
+  QTextLayout::FormatRange hidden;
+  hidden.start = shown;
+  hidden.length = int(all.size()) - shown;
+  hidden.format.setForeground(Qt::transparent);
+  p.setPen(ink_);
+  const QPointF origin((placed_.tailLeft ? kTail : 0) + kPadX, kPadY);
+  layout.draw(&p, origin, hidden.length > 0 ? QList<QTextLayout::FormatRange>{hidden}
+                                            : QList<QTextLayout::FormatRange>{});
+}
+
+}  // namespace speech

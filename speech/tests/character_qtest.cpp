@@ -1,0 +1,481 @@
+// The speaking character on screen: place, size, window, shape, balloon, voice,
+// and what happens when its file is bad.
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+
+#include "CharacterFile.h"
+#include "CharacterWindow.h"
+#include "FakeVoice.h"
+#include "SpeakingCharacter.h"
+#include "SpeechTestMain.h"
+#include "WordBalloon.h"
+
+using namespace speech;
+
+namespace {
+
+// The game window's client area on the screen, and the controls of the game
+// screen in client pixels.
+const QPoint kClient(71, 90);
+struct Control {
+  const char* name;
+  QRect rect;
+  bool mustStayClear;  // else: should
+};
+const Control kControls[] = {
+    {"brain list", QRect(312, 120, 105, 41), true},
+    {"word box", QRect(288, 144, 153, 13), true},
+    {"No", QRect(80, 400, 57, 57), true},
+    {"Yes", QRect(144, 400, 57, 57), true},
+    {"face", QRect(245, 229, 122, 183), false},
+};
+
+const char kGreeting[] =
+    "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. "
+    "The main one is called Word.";
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class CharacterTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QWidget> game_;
+  std::unique_ptr<FakeVoice> voice_;
+  SpeakingCharacter* agent_ = nullptr;  // a child of game_
+
+  // The game's set-up: load, item, language, size, show; then the place the
+  // game gives it. Waits for the entrance to end.
+  Character* setUpGenie(bool place = true) {
+    if (!agent_->Load("Genie", "Genie.acs")) {
+      qWarning("%s", qPrintable(agent_->lastError()));
+      return nullptr;
+    }
+    Character* genie = agent_->Item("Genie");
+    genie->LanguageID(1033);
+    genie->Height(0);
+    genie->Width(0);
+    genie->Show();
+    if (place) {
+      genie->Left(320);
+      genie->Top(220);
+    }
+    if (genie->window() && !QTest::qWaitFor([&] { return !genie->window()->isAppearing(); }, 3000)) return nullptr;
+    return genie;
+  }
+
+ private slots:
+  void initTestCase() { quietPlatformNotes(); }
+
+  void init() {
+    game_ = std::make_unique<QWidget>();
+    game_->setWindowTitle("game");
+    game_->setGeometry(QRect(kClient, QSize(632, 453)));
+    game_->show();
+    game_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(game_.get()));
+    voice_ = std::make_unique<FakeVoice>();
+    agent_ = new SpeakingCharacter(game_.get(), voice_.get());
+    agent_->setCharsFolder(QFileInfo(ZARVO_GENIE_ACS).absolutePath());
+  }
+
+  void cleanup() {
+    game_.reset();  // takes the agent and every character window with it
+    agent_ = nullptr;
+    voice_.reset();
+  }
+
+  void findsTheFileInTheCharsFolder() {
+    // Without being told, the folder is the one the start-up check looks in.
+    SpeakingCharacter plain(nullptr, voice_.get());
+    QCOMPARE(QFileInfo(plain.charsFolder()).canonicalFilePath(),
+             QFileInfo(QFileInfo(ZARVO_GENIE_ACS).absolutePath()).canonicalFilePath());
+    QVERIFY2(plain.Load("Genie", "Genie.acs"), qPrintable(plain.lastError()));
+    QVERIFY(plain.Load("Genie", "c:/windows/msagent/chars/Genie.acs"));
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(ZARVO_GENIE_ACS, dir.filePath("GENIE.ACS")));
+    plain.setCharsFolder(dir.path());
+    QVERIFY2(plain.Load("Other", "genie.acs"), qPrintable(plain.lastError()));  // letter case ignored
+    QVERIFY(plain.Item("OTHER")->hasFigure());
+    QVERIFY(plain.Load("Third", dir.filePath("GENIE.ACS")));  // an absolute path as given
+    QVERIFY(!plain.Load("Fourth", "Missing.acs"));
+    QVERIFY(plain.lastError().contains("Missing.acs"));
+  }
+
+  void standsWhereTheGamePutsIt() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie && genie->hasFigure());
+    QCOMPARE(agent_->Item("GENIE"), genie);
+    QCOMPARE(genie->naturalSize(), QSize(260, 240));
+    QCOMPARE(genie->window()->geometry(), QRect(320, 220, 260, 240));
+    QVERIFY(genie->window()->isVisible());
+    QCOMPARE(genie->window()->parentWidget(), game_.get());
+
+    genie->Left(10);
+    QCOMPARE(genie->window()->pos(), QPoint(10, 220));
+    genie->Top(-30);  // partly off the screen is allowed, as for any window
+    QCOMPARE(genie->window()->pos(), QPoint(10, -30));
+  }
+
+  void standsBesideTheGameUntilPlaced() {
+    Character* genie = setUpGenie(false);
+    QVERIFY(genie);
+    const QRect figure = genie->window()->figureBounds().translated(genie->window()->pos());
+    QVERIFY(!figure.intersects(game_->frameGeometry()));
+    QVERIFY(genie->window()->screen()->availableGeometry().contains(genie->window()->geometry()));
+  }
+
+  void resizesWithHeightAndWidth_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("natural") << 0 << 0 << QSize(260, 240);
+    QTest::newRow("lower") << 120 << 0 << QSize(260, 120);
+    QTest::newRow("narrower") << 0 << 130 << QSize(130, 240);
+    QTest::newRow("twice") << 480 << 520 << QSize(520, 480);
+    QTest::newRow("negative is natural") << -5 << -1 << QSize(260, 240);
+  }
+  void resizesWithHeightAndWidth() {
+    QFETCH(int, height);
+    QFETCH(int, width);
+    QFETCH(QSize, size);
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    genie->Height(height);
+    genie->Width(width);
+    CharacterWindow* w = genie->window();
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->pos(), QPoint(320, 220));
+    // The figure keeps its place in the frame, stretched with it.
+    const double sx = size.width() / 260.0, sy = size.height() / 240.0;
+    QVERIFY(qAbs(w->figureRect().x() - 125 * sx) <= 1 && qAbs(w->figureRect().width() - 130 * sx) <= 1);
+    QVERIFY(qAbs(w->figureRect().y() - 35 * sy) <= 1 && qAbs(w->figureRect().height() - 200 * sy) <= 1);
+    // (The figure breathes: it may sit up to two pixels lower.)
+    QVERIFY(w->figureRect().adjusted(0, 0, 0, 2).contains(w->mask().boundingRect()));
+  }
+
+  void floatsWithoutTakingTheFocus() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    genie->Speak("Hi");
+    emit voice_->textStarted(1, "Hi");
+    for (QWidget* w : {static_cast<QWidget*>(genie->window()), static_cast<QWidget*>(genie->balloon())}) {
+      const Qt::WindowFlags flags = w->windowFlags();
+      QVERIFY(w->isVisible());
+      QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+      QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+      QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+      QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+      QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+      QCOMPARE(w->parentWidget(), game_.get());
+    }
+    QVERIFY(genie->balloon()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    // (The offscreen platform activates every window it shows.)
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(game_->isActiveWindow());
+  }
+
+  void shapeLetsClicksThroughTheEmptyParts() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    const QRegion mask = w->mask();
+    QVERIFY(!mask.isEmpty());
+    // Nothing left of the figure or above it takes a click...
+    const QRect figure = w->figureRect();
+    QVERIFY(!mask.intersects(QRect(0, 0, figure.left(), w->height())));
+    QVERIFY(!mask.intersects(QRect(0, 0, w->width(), figure.top())));
+    // ...and the shape is the drawing: pixels the pose leaves transparent are
+    // outside it, its solid pixels inside.
+    const auto file = parseCharacterFile(readFile(ZARVO_GENIE_ACS));
+    const auto drawing = Figure::fromSvg(file->svg);
+    const QImage pose = drawing->render(w->pose(), figure.size());
+    int inside = 0, outside = 0;
+    for (int y = 2; y < pose.height() - 2; y += 3) {
+      for (int x = 0; x < pose.width(); x += 3) {
+        // The figure breathes: it may sit up to two pixels lower.
+        const QPoint at = figure.topLeft() + QPoint(x, y);
+        bool solidHere = true, emptyHere = true;
+        for (int dy = 0; dy <= 2; ++dy) {
+          const int a = qAlpha(pose.pixel(x, qMax(0, y - dy)));
+          solidHere = solidHere && a == 255;
+          emptyHere = emptyHere && a == 0;
+        }
+        if (solidHere) {
+          QVERIFY2(mask.contains(at), qPrintable(QStringLiteral("solid at %1,%2").arg(at.x()).arg(at.y())));
+          ++inside;
+        } else if (emptyHere) {
+          QVERIFY2(!mask.contains(at), qPrintable(QStringLiteral("empty at %1,%2").arg(at.x()).arg(at.y())));
+          ++outside;
+        }
+      }
+    }
+    QVERIFY(inside > 100 && outside > 100);
+  }
+
+  void shapeFollowsTheEntrance() {
+    QVERIFY(agent_->Load("Genie", "Genie.acs"));
+    Character* genie = agent_->Item("Genie");
+    genie->Left(320);
+    genie->Top(220);
+    genie->Show();
+    CharacterWindow* w = genie->window();
+    QVERIFY(w->isAppearing());
+    QSet<QRect> shapes;
+    while (w->isAppearing()) {
+      QVERIFY(!w->mask().isEmpty());
+      QVERIFY(w->figureRect().contains(w->mask().boundingRect()));
+      shapes.insert(w->mask().boundingRect());
+      QTest::qWait(50);
+    }
+    QVERIFY(shapes.size() > 3);  // it moved
+    genie->Show();               // a second Show changes nothing
+    QVERIFY(!w->isAppearing());
+  }
+
+  void balloonShowsTheWordsAsHeard_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QPoint>>("words");  // (position, length) reached
+    QTest::addColumn<QString>("shown");
+    const QString q = "Is it an animal?";
+    QTest::newRow("started") << q << QList<QPoint>{} << "";
+    QTest::newRow("first word") << q << QList<QPoint>{{0, 2}} << "Is";
+    QTest::newRow("a word skipped") << q << QList<QPoint>{{0, 2}, {6, 2}} << "Is it an";
+    QTest::newRow("punctuation sticks") << q << QList<QPoint>{{9, 6}} << "Is it an animal?";
+    QTest::newRow("late event ignored") << q << QList<QPoint>{{6, 2}, {3, 2}} << "Is it an";
+    QTest::newRow("blanks around") << "  CAT " << QList<QPoint>{{2, 3}} << "CAT";
+    QTest::newRow("beyond the end") << "Yes" << QList<QPoint>{{0, 40}} << "Yes";
+  }
+  void balloonShowsTheWordsAsHeard() {
+    QFETCH(QString, text);
+    QFETCH(QList<QPoint>, words);
+    QFETCH(QString, shown);
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    genie->Speak(text.toStdString());
+    QCOMPARE(voice_->spoken.back(), text.toStdString());
+    WordBalloon* balloon = genie->balloon();
+    QVERIFY(!balloon->isVisible());
+    emit voice_->textStarted(1, text);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(), text.trimmed());
+    for (const QPoint& w : words) emit voice_->wordStarted(1, w.x(), w.y());
+    QCOMPARE(balloon->shownText(), shown);
+    emit voice_->textFinished(1);
+    QCOMPARE(balloon->shownText(), text.trimmed());
+  }
+
+  void balloonIgnoresOtherSpeech() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    emit voice_->textStarted(7, "Someone else speaking");
+    QVERIFY(!genie->balloon()->isVisible());
+  }
+
+  void aSentenceOfSeveralTextsSharesOneBalloon() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    WordBalloon* balloon = genie->balloon();
+    genie->Speak("Well, BOB, I think your word is");
+    genie->Speak("CAT");
+    genie->Speak("Am I right?");
+    voice_->playAll(1, "Well, BOB, I think your word is");
+    const QRect oneText = balloon->geometry();
+    emit voice_->textStarted(2, "CAT");
+    QCOMPARE(balloon->shownText(), QStringLiteral("Well, BOB, I think your word is"));
+    emit voice_->wordStarted(2, 0, 3);
+    emit voice_->textFinished(2);
+    voice_->playAll(3, "Am I right?");
+    QCOMPARE(balloon->text(), QStringLiteral("Well, BOB, I think your word is CAT Am I right?"));
+    QCOMPARE(balloon->shownText(), balloon->text());
+    QVERIFY(balloon->height() >= oneText.height());
+    QCOMPARE(balloon->pos(), oneText.topLeft());
+    emit voice_->allFinished();
+
+    // The next line, after the voice fell quiet, gets a balloon of its own.
+    genie->Speak("Is it big?");
+    voice_->playAll(4, "Is it big?");
+    QCOMPARE(balloon->text(), QStringLiteral("Is it big?"));
+  }
+
+  void aVeryLongSentenceStartsAFreshBalloon() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    for (int i = 1; i <= 3; ++i) {
+      genie->Speak(kGreeting);
+      voice_->playAll(i, kGreeting);
+    }
+    QCOMPARE(genie->balloon()->text(), QString(kGreeting));
+  }
+
+  void balloonHidesAfterTheSpeech() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    WordBalloon* balloon = genie->balloon();
+    genie->Speak("Righto!");
+    emit voice_->textStarted(1, "Righto!");  // its word events never come
+    emit voice_->textFinished(1);
+    emit voice_->allFinished();
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->shownText(), QStringLiteral("Righto!"));
+    QVERIFY(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 5000));
+
+    // A line that starts while the balloon lingers keeps it up.
+    genie->Speak("One");
+    voice_->playAll(2, "One");
+    emit voice_->allFinished();
+    QTest::qWait(300);
+    genie->Speak("Two");
+    voice_->playAll(3, "Two");
+    QTest::qWait(WordBalloon::kHideDelayMs + 500);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(), QStringLiteral("Two"));
+  }
+
+  void neverCoversTheGameControls() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    const QPoint frame = w->pos();
+
+    // Whatever the pose, and breathing.
+    const auto file = parseCharacterFile(readFile(ZARVO_GENIE_ACS));
+    const auto drawing = Figure::fromSvg(file->svg);
+    QRegion figure;
+    for (Eyes eyes : {Eyes::Open, Eyes::Closed})
+      for (Mouth mouth : {Mouth::Closed, Mouth::Small, Mouth::Wide})
+        for (Arm arm : {Arm::Rest, Arm::Wave}) {
+          const QRegion r = opaqueRegion(drawing->render({eyes, mouth, arm}, w->figureRect().size()), 1);
+          for (int bob = 0; bob <= 2; ++bob) figure += r.translated(frame + w->figureRect().topLeft() + QPoint(0, bob));
+        }
+    QVERIFY(figure.boundingRect().left() >= 440 && figure.boundingRect().right() <= 580);
+    QVERIFY(figure.boundingRect().top() >= 252 && figure.boundingRect().bottom() <= 460);
+
+    // The balloon, for the longest line of the game and for a sentence of four texts.
+    genie->Speak(kGreeting);
+    voice_->playAll(1, kGreeting);
+    const QRect greeting = genie->balloon()->geometry();
+    for (int i = 2; i <= 5; ++i) voice_->playAll(i, "Please type a question that would tell them apart");
+    const QRect sentence = genie->balloon()->geometry();
+
+    for (const Control& c : kControls) {
+      const QRect onScreen = c.rect.translated(kClient);
+      QVERIFY2(!figure.intersects(onScreen), c.name);
+      QVERIFY2(!w->mask().translated(frame).intersects(onScreen), c.name);
+      QVERIFY2(!greeting.intersects(onScreen), c.name);
+      QVERIFY2(!sentence.intersects(onScreen), c.name);
+    }
+    // Beside the figure, on the screen.
+    QVERIFY(greeting.left() > figure.boundingRect().right());
+    QVERIFY(genie->balloon()->screen()->availableGeometry().contains(sentence));
+  }
+
+  void balloonFollowsWhenDragged() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    genie->Speak("Is it red?");
+    voice_->playAll(1, "Is it red?");
+    const QRect before = genie->balloon()->geometry();
+
+    const QPoint grab = w->mask().boundingRect().center();
+    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPoint(-40, 25), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grab + QPoint(-40, 25), Qt::NoButton);
+    QCOMPARE(w->pos(), QPoint(280, 245));
+    QCOMPARE(genie->frameRect().topLeft(), QPoint(280, 245));
+    QCOMPARE(genie->balloon()->geometry(), before.translated(-40, 25));
+  }
+
+  void voiceComesFromTheFile() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    genie->Speak("One");
+    genie->Speak("Two");
+    QCOMPARE(voice_->applied.size(), size_t(1));  // set once, not per text
+    const VoiceParams v = voice_->applied.back();
+    QVERIFY(v == genie->settings().voice);
+    QCOMPARE(v.language, std::string("en-us"));
+    QVERIFY(v.rate >= 140 && v.rate <= 170 && v.pitch < 50);
+
+    genie->LanguageID(1031);  // the language follows LanguageID, the rest stays
+    genie->Speak("Drei");
+    QCOMPARE(voice_->applied.back().language, std::string("de"));
+    QCOMPARE(voice_->applied.back().rate, v.rate);
+  }
+
+  void badFileFallsBackToAPlainBalloon_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    const QByteArray good = readFile(ZARVO_GENIE_ACS);
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\n\n<<<", 14) << true;
+    QTest::newRow("cut in half") << good.left(good.size() / 2) << true;
+    QTest::newRow("figure without body") << QByteArray(good).replace("id=\"body\"", "id=\"bodyx\"") << true;
+  }
+  void badFileFallsBackToAPlainBalloon() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    if (exists) {
+      QFile f(dir.filePath("Genie.acs"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    agent_->setCharsFolder(dir.path());
+    QVERIFY(!setUpGenie());
+    QVERIFY(!agent_->lastError().isEmpty());
+
+    Character* genie = agent_->Item("Genie");
+    QVERIFY(genie);
+    QVERIFY(!genie->hasFigure());
+    QVERIFY(!genie->window());
+    genie->LanguageID(1033);
+    genie->Height(0);
+    genie->Width(0);
+    genie->Show();
+    genie->Left(320);
+    genie->Top(220);
+    genie->Speak("Is it alive?");
+    QCOMPARE(voice_->spoken, std::vector<std::string>{"Is it alive?"});
+    QVERIFY(voice_->applied.back() == VoiceParams());  // the default voice
+    voice_->playAll(1, "Is it alive?");
+    QVERIFY(genie->balloon()->isVisible());
+    QCOMPARE(genie->balloon()->shownText(), QStringLiteral("Is it alive?"));
+    // Where the standard figure's balloon would be: clear of the controls.
+    QVERIFY(genie->balloon()->x() >= 320 + 255);
+    for (const Control& c : kControls) QVERIFY(!genie->balloon()->geometry().intersects(c.rect.translated(kClient)));
+  }
+
+  void aFailedReloadKeepsTheCharacter() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    QTemporaryDir dir;
+    QFile f(dir.filePath("Genie.acs"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("ZARVO-CHARACTER 1\nvoice-rate: 999\n\n<svg/>");
+    f.close();
+    QVERIFY(!agent_->Load("Genie", f.fileName()));
+    QVERIFY(agent_->lastError().contains("voice-rate"));
+    QCOMPARE(agent_->Item("Genie"), genie);
+    QVERIFY(genie->hasFigure() && genie->window()->isVisible());
+  }
+};
+
+SPEECH_TEST_MAIN(CharacterTest)
+#include "character_qtest.moc"

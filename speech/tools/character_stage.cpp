@@ -1,0 +1,118 @@
+// character_stage: stages the speaking character beside a stand-in game window
+// (black, with grey boxes where the game screen's controls are) and runs the
+// game's set-up, placing and a few lines, so the character can be looked at
+// and screenshotted on a real display.
+//
+//   character_stage [--quit-after MS] [--place-after MS] [FILE.acs]
+//
+// Without FILE.acs the character comes from the usual chars folder. Progress is
+// printed with the time since start, to time screenshots by.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "SpeakingCharacter.h"
+
+#ifdef ZARVO_HAVE_SPEECH_ENGINE
+#include "AudioOutput.h"
+#include "SpeechEngine.h"
+#endif
+
+namespace {
+
+class StandInGame : public QWidget {
+ public:
+  StandInGame() {
+    setWindowTitle(QStringLiteral("stand-in game window"));
+    setGeometry(71, 90, 632, 453);
+    setFixedSize(632, 453);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    const struct {
+      const char* name;
+      QRect rect;
+    } controls[] = {
+        {"brain list", QRect(312, 120, 105, 41)}, {"word box", QRect(288, 144, 153, 13)},
+        {"No", QRect(80, 400, 57, 57)},           {"Yes", QRect(144, 400, 57, 57)},
+        {"face", QRect(245, 229, 122, 183)},
+    };
+    QFont f = font();
+    f.setPixelSize(10);
+    p.setFont(f);
+    for (const auto& c : controls) {
+      p.fillRect(c.rect, QColor(0x80, 0x80, 0x80));
+      p.setPen(QColor(0x30, 0x30, 0x30));
+      p.drawRect(c.rect.adjusted(0, 0, -1, -1));
+      p.setPen(Qt::white);
+      p.drawText(c.rect, Qt::AlignCenter, QString::fromLatin1(c.name));
+    }
+  }
+};
+
+QElapsedTimer sinceStart;
+void say(const char* what) { std::printf("%6lld ms  %s\n", static_cast<long long>(sinceStart.elapsed()), what), std::fflush(stdout); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  sinceStart.start();
+  int quitAfter = 15000, placeAfter = 1500;
+  QString file = QStringLiteral("Genie.acs");
+  const QStringList args = app.arguments();
+  for (int i = 1; i < args.size(); ++i) {
+    if (args[i] == "--quit-after" && i + 1 < args.size()) {
+      quitAfter = args[++i].toInt();
+    } else if (args[i] == "--place-after" && i + 1 < args.size()) {
+      placeAfter = args[++i].toInt();
+    } else {
+      file = args[i];
+    }
+  }
+
+  StandInGame game;
+  game.show();
+  game.activateWindow();
+
+#ifdef ZARVO_HAVE_SPEECH_ENGINE
+  platform::SpeechEngine engine(platform::AudioOutput::shared());
+  speech::SpeakingCharacter agent(&game, &engine);
+#else
+  speech::SpeakingCharacter agent(&game, static_cast<platform::SpeechEngine*>(nullptr));
+#endif
+  // As the game window does it.
+  if (!agent.Load(QStringLiteral("Genie"), file)) std::printf("load failed: %s\n", qPrintable(agent.lastError()));
+  speech::Character* genie = agent.Item(QStringLiteral("Genie"));
+  genie->LanguageID(1033);
+  genie->Height(0);
+  genie->Width(0);
+  genie->Show();
+  say("shown");
+
+  QTimer::singleShot(placeAfter, &game, [genie] {
+    genie->Left(320);
+    genie->Top(220);
+    genie->Speak(
+        "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one "
+        "is called Word.");
+    say("placed; greeting");
+  });
+  QTimer::singleShot(placeAfter + 11000, &game, [genie] {
+    genie->Speak("Well, BOB, I think your word is");
+    genie->Speak("CAT");
+    genie->Speak("Am I right?");
+    say("guess");
+  });
+  QTimer::singleShot(quitAfter, &app, [] {
+    say("quit");
+    QApplication::quit();
+  });
+  return app.exec();
+}
