@@ -63,6 +63,22 @@ inline constexpr int kUnreadable = 30;
 // timer's interval 1); the steps, run later from the window's event loop,
 // disarm themselves first, then speak, pace, change the controls and the stage.
 // The tree, the file and the window belong to the caller and outlive this.
+//
+// Where the brain cannot go on, a step of its own speaks and the game ends as
+// at a dead end (stage "PLAY", the brain list shown, Yes, No and Hat left as
+// they are):
+//   BranchFull  armed by Main when answers have led past the last cell; no
+//               cell is read. Lines kBranchFull, kClickSubject; 30 ticks.
+//   NoRoom      armed by Wrongo when no lesson fits at the guessed node (0 or
+//               above 49999), before anything is typed; nothing is written.
+//               Lines kNoRoom, kClickSubject; 44 ticks.
+//   Unreadable  armed by brainBox_Click when the load fails; the table is
+//               unchanged, the list is hidden by the click and shown again by
+//               the step, no game starts. Lines kUnreadable, kChooseAnother; 30 ticks.
+// A lesson whose save fails is told in AdjustEnd in place of the thanks
+// (kNotSavedPrefix + playerName + kNotSavedSuffix, 40 ticks) and ends in stage
+// "PLAY". The table keeps the lesson until the next choice of a brain, which
+// reads the file again; nothing reads the table in between.
 class Conversation {
  public:
   Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file);
