@@ -37,7 +37,7 @@ std::string formatDot(const BrainTree& tree, std::string_view title) {
   reachable[1] = 1;
 
   std::string out = "digraph brain {\n";
-  out += "  label=\"" + escaped(title) + "\";\n  labelloc=t;\n";
+  out += "  label=\"" + escaped(title) + "\";\n  labelloc=t;\n  fontname=\"DejaVu Sans\";\n";
   out += "  node [shape=box, fontname=\"DejaVu Sans\", fontsize=10];\n";
   out += "  edge [fontname=\"DejaVu Sans\", fontsize=9];\n";
 

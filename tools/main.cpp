@@ -14,9 +14,7 @@
 #include "BrainOutline.h"
 #include "BrainTree.h"
 #include "Cp1252.h"
-#ifdef ZARVO_HAVE_CONVERSATION
 #include "TerminalPlay.h"
-#endif
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;
@@ -178,12 +176,7 @@ int runPlay(const std::vector<std::string>& args) {
     errorLine(file + " is a folder, not a brain file");
     return kFailed;
   }
-#ifdef ZARVO_HAVE_CONVERSATION
   return tools::playInTerminal(bp.folder, bp.name, name, std::cin, std::cout, std::cerr);
-#else
-  errorLine("play needs the conversation layer, which this build lacks");
-  return kFailed;
-#endif
 }
 
 int runCheck(const std::vector<std::string>& args) {

@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# zarvo-brain as a program: exit codes, one-line errors on stderr, raw bytes on
+# stdout, FILE with a folder, stdin for play and build.
+#   cli_test.sh <zarvo-brain> <source dir>
+set -uo pipefail
+TOOL=$1
+SRC=$2
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zarvo-cli-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run EXPECTED_CODE ARGS... : runs the tool with stdin from $WORK/in (if any),
+# leaves stdout in $WORK/out and stderr in $WORK/err.
+run() {
+  local want=$1; shift
+  local input=/dev/null
+  [ -f "$WORK/in" ] && input=$WORK/in
+  "$TOOL" "$@" <"$input" >"$WORK/out" 2>"$WORK/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "zarvo-brain $* exited $got, not $want; stderr: $(cat "$WORK/err")"
+}
+
+one_error_line() {  # what
+  local n
+  n=$(tr -cd '\n' <"$WORK/err" | wc -c)
+  [ "$n" -eq 1 ] || fail "$1: $n lines on stderr, not one: $(cat "$WORK/err")"
+  grep -q '^zarvo-brain: ' "$WORK/err" || fail "$1: stderr does not start with zarvo-brain: $(cat "$WORK/err")"
+}
+
+same() {  # what expected-file actual-file
+  cmp -s "$2" "$3" || fail "$1: $(diff <(od -c "$2") <(od -c "$3") | head -8)"
+}
+
+mkdir -p "$WORK/path/to"
+
+# --- help and usage
+run 0 --help
+for c in dump play check stats show build dot; do
+  grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
+done
+run 2
+one_error_line "no command"
+run 2 frobnicate x.brn
+one_error_line "unknown command"
+run 2 dump
+one_error_line "dump without FILE"
+run 2 build x.outline
+one_error_line "build without -o"
+
+# --- dump on what the game cannot load: exit 1, one line, nothing on stdout
+printf '' >"$WORK/path/to/Empty.brn"
+printf ' seven \r\n' >"$WORK/path/to/Word.brn"
+printf ' 100001 \r\n' >"$WORK/path/to/Top.brn"
+printf ' 3 \r\n 1            Q?\r\n 100001       X\r\n' >"$WORK/path/to/Index.brn"
+printf ' 3 \r\n 1x           Q?\r\n' >"$WORK/path/to/Bad.brn"
+for f in Missing Empty Word Top Index Bad; do
+  run 1 dump "$WORK/path/to/$f.brn"
+  one_error_line "dump $f.brn"
+  [ -s "$WORK/out" ] && fail "dump $f.brn wrote to stdout"
+done
+run 1 dump "$WORK/path/to"
+one_error_line "dump of a folder"
+
+# --- dump of a good brain in a folder: the bare name makes the prompt
+printf ' 7 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK, \x22STONE\x22 \r\n 7            DOG\r\n' \
+  >"$WORK/path/to/Word.brn"
+run 0 dump "$WORK/path/to/Word.brn"
+printf 'top 7\n0\tThink of a Word and I will try to Guess it, ready?\n1\tIS IT AN ANIMAL?\n2\tROCK, "STONE" \n7\tDOG\n' \
+  >"$WORK/want"
+same "dump Word.brn" "$WORK/want" "$WORK/out"
+(cd "$WORK/path/to" && "$TOOL" dump Word.brn >"$WORK/out2") || fail "dump with a bare name"
+same "dump with a bare name" "$WORK/want" "$WORK/out2"
+
+# --- show and build: every supplied brain goes round byte for byte, through
+# files, through stdin and stdout, and through UTF-8
+for brn in "$SRC"/data/*.brn; do
+  name=$(basename "$brn")
+  run 0 show "$brn"
+  cp "$WORK/out" "$WORK/$name.outline"
+  run 0 build "$WORK/$name.outline" -o "$WORK/$name"
+  same "show | build of $name" "$brn" "$WORK/$name"
+  cp "$WORK/$name.outline" "$WORK/in"
+  run 0 build - -o -
+  rm -f "$WORK/in"
+  same "build - -o - of $name" "$brn" "$WORK/out"
+  run 0 show --utf8 "$brn"
+  cp "$WORK/out" "$WORK/in"
+  run 0 build --utf8 - -o -
+  rm -f "$WORK/in"
+  same "show --utf8 | build --utf8 of $name" "$brn" "$WORK/out"
+done
+
+# Build errors name the file and line; the target is left alone.
+printf 'root: Q?\n   yes: X\n' >"$WORK/bad.outline"
+printf ' 0 \r\n' >"$WORK/Keep.brn"
+run 1 build "$WORK/bad.outline" -o "$WORK/Keep.brn"
+one_error_line "build of a bad outline"
+grep -q "bad.outline:2: " "$WORK/err" || fail "build error without file and line: $(cat "$WORK/err")"
+printf ' 0 \r\n' >"$WORK/want"
+same "build error leaves the target" "$WORK/want" "$WORK/Keep.brn"
+run 1 build "$WORK/missing.outline" -o "$WORK/Keep.brn"
+one_error_line "build of a missing outline"
+# An outline saved as UTF-8: a warning, and the bytes as they are.
+printf 'root: CAF\xc3\x89\n' >"$WORK/utf8.outline"
+run 0 build "$WORK/utf8.outline" -o -
+grep -q -- '--utf8' "$WORK/err" || fail "no warning for a UTF-8 outline"
+run 0 build --utf8 "$WORK/utf8.outline" -o -
+printf ' 1 \r\n 1            CAF\xc9\r\n' >"$WORK/want"
+same "build --utf8" "$WORK/want" "$WORK/out"
+
+# --- check: errors fail with a summary line; notes do not
+printf ' 3 \r\n 1            IS IT BIG?\r\n 2            MOUSE\r\n 3            \r\n' >"$WORK/path/to/Hole.brn"
+run 1 check "$SRC/data/Word.brn" "$WORK/path/to/Hole.brn"
+one_error_line "check with an error"
+grep -q 'Hole.brn: error: node 1 "IS IT BIG?": its Yes side (node 3) is empty' "$WORK/out" ||
+  fail "check does not name the empty side: $(cat "$WORK/out")"
+grep -q 'Word.brn: note: node 8 is a dead end' "$WORK/out" || fail "check does not note the dead end"
+run 0 check "$SRC/data/Word.brn"
+run 1 check "$WORK/path/to/Missing.brn"
+grep -q 'Missing.brn: error: cannot open Missing.brn' "$WORK/out" || fail "check of a missing file: $(cat "$WORK/out")"
+
+# --- stats and dot
+run 0 stats "$SRC/data/Word.brn"
+for key in words questions 'dead ends' depth 'room left'; do
+  grep -q "^$key: " "$WORK/out" || fail "stats has no $key"
+done
+grep -q '^dead ends: *1$' "$WORK/out" || fail "stats: Word has one dead end: $(cat "$WORK/out")"
+run 1 stats "$WORK/path/to/Missing.brn"
+one_error_line "stats of a missing file"
+run 0 dot "$SRC/data/President.brn"
+head -1 "$WORK/out" | grep -q '^digraph brain {$' || fail "dot does not start a digraph"
+if command -v dot >/dev/null; then
+  dot -Tsvg "$WORK/out" >/dev/null 2>"$WORK/dot.err" || fail "Graphviz rejects the picture: $(cat "$WORK/dot.err")"
+fi
+
+# --- play through stdin: the spoken lines alone on stdout, the lesson saved
+printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$WORK/path/to/Pets.brn"
+printf 'y\ny\nnope\nno\ncat\nDoes it purr\ny\n' >"$WORK/in"
+run 0 play "$WORK/path/to/Pets.brn" --name ann
+rm -f "$WORK/in"
+cat >"$WORK/want" <<'EOF'
+Think of a Pets and I will try to Guess it, ready?
+IS IT AN ANIMAL?
+Well, ANN, I think your word is
+DOG
+Am I right?
+I know I am close, Please type your word in my Brain and hit enter
+Type a question that will help me tell 
+CAT
+from
+DOG
+Does the question
+DOES IT PURR?
+describe
+CAT
+Thanks ANN, That word has been added to my Brain.
+EOF
+same "play: spoken lines" "$WORK/want" "$WORK/out"
+grep -q 'answer y, yes, n or no' "$WORK/err" || fail "play: no message for an unknown answer"
+printf ' 7 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOES IT PURR?\r\n 6            DOG\r\n 7            CAT\r\n' \
+  >"$WORK/want"
+same "play: the saved brain" "$WORK/want" "$WORK/path/to/Pets.brn"
+
+# Input that ends early: exit 3 and the brain as it was.
+cp "$WORK/path/to/Pets.brn" "$WORK/before"
+printf 'y\ny\ny\nn\nmouse\n' >"$WORK/in"
+run 3 play "$WORK/path/to/Pets.brn"
+rm -f "$WORK/in"
+same "play: end of input" "$WORK/before" "$WORK/path/to/Pets.brn"
+run 1 play "$WORK/path/to/Missing.brn"
+one_error_line "play of a missing brain"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "all zarvo-brain command tests passed"

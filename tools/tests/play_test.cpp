@@ -1,0 +1,212 @@
+// Playing in the terminal: every road of a game from lines of input, with the
+// spoken lines, the messages, the exit code and the brain file afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BrainFile.h"
+#include "BrainOutline.h"
+#include "TerminalPlay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string brainOf(std::string_view outline) {
+  knowledge::BrainTree tree;
+  EXPECT_TRUE(tools::parseOutline(outline, tree).ok);
+  return knowledge::formatBrain(tree);
+}
+
+std::string lines(std::initializer_list<std::string> spoken) {
+  std::string out;
+  for (const std::string& s : spoken) out += s + "\n";
+  return out;
+}
+
+// " 7 \r\n" and the records of a small animal brain.
+const std::string kAnimals = brainOf(
+    "root: IS IT AN ANIMAL?\n"
+    "  yes: DOES IT BARK?\n"
+    "    yes: DOG\n"
+    "    no: CAT\n"
+    "  no: ROCK\n");
+
+struct Game {
+  int code = -1;
+  std::string spoken;
+  std::string messages;
+  std::string after;  // the brain file after the game
+};
+
+class PlayTest : public testing::Test {
+ protected:
+  PlayTest() {
+    std::string pattern = (fs::temp_directory_path() / "zarvo-play-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~PlayTest() override { fs::remove_all(folder_); }
+
+  Game play(const std::string& file, const std::string& brain, const std::string& input, const std::string& name = "") {
+    if (!brain.empty()) writeAll(folder_ / file, brain);
+    std::istringstream in(input);
+    std::ostringstream spoken;
+    std::ostringstream messages;
+    Game g;
+    g.code = tools::playInTerminal(folder_, file, name, in, spoken, messages);
+    g.spoken = spoken.str();
+    g.messages = messages.str();
+    g.after = readAll(folder_ / file);
+    return g;
+  }
+
+  fs::path folder_;
+};
+
+const std::string kPrompt = "Think of a Animals and I will try to Guess it, ready?";
+
+}  // namespace
+
+TEST_F(PlayTest, RightGuessAfterNoAtThePrompt) {
+  const Game g = play("Animals.brn", kAnimals, "n\ny\ny\ny\nyes\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken, lines({kPrompt, kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?",
+                             "Well, Dedozi, I think your word is", "DOG", "Am I right?",
+                             "Ha, Ha, I am right again!!! Please choose a Brain or Exit"}));
+  EXPECT_EQ(g.after, kAnimals);
+}
+
+TEST_F(PlayTest, LessonsAnsweredYesAndNoAreSavedAsTheGameSavesThem) {
+  const std::string road = "y\ny\nn\nn\nmouse\ndoes it squeak\n";
+  const std::string spoken = lines({kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is",
+                                    "CAT", "Am I right?",
+                                    "I know I am close, Please type your word in my Brain and hit enter",
+                                    "Type a question that will help me tell ", "MOUSE", "from", "CAT",
+                                    "Does the question", "DOES IT SQUEAK?", "describe", "MOUSE",
+                                    "Thanks BOB, That word has been added to my Brain."});
+  const Game yes = play("Animals.brn", kAnimals, road + "y\n", "bob");
+  EXPECT_EQ(yes.code, tools::kPlayDone);
+  EXPECT_EQ(yes.spoken, spoken);
+  EXPECT_EQ(yes.after, brainOf("root: IS IT AN ANIMAL?\n"
+                               "  yes: DOES IT BARK?\n"
+                               "    yes: DOG\n"
+                               "    no: DOES IT SQUEAK?\n"
+                               "      yes: MOUSE\n"
+                               "      no: CAT\n"
+                               "  no: ROCK\n"));
+
+  const Game no = play("Animals.brn", kAnimals, road + "n\n", "bob");
+  EXPECT_EQ(no.code, tools::kPlayDone);
+  EXPECT_EQ(no.spoken, spoken);
+  using knowledge::formatRecord;
+  EXPECT_EQ(no.after, knowledge::formatTopLine(13) + formatRecord(1, "IS IT AN ANIMAL?") + formatRecord(2, "ROCK") +
+                          formatRecord(3, "DOES IT BARK?") + formatRecord(6, "DOES IT SQUEAK?") +
+                          formatRecord(7, "DOG") + formatRecord(12, "MOUSE") + formatRecord(13, "CAT"));
+}
+
+TEST_F(PlayTest, DeadEndEndsTheGame) {
+  const std::string brain = brainOf("root: IS IT AN ANIMAL?\n  yes: DOG\n  no: ***\n");
+  const Game g = play("Word.brn", brain, "y\nn\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken, lines({"Think of a Word and I will try to Guess it, ready?", "IS IT AN ANIMAL?",
+                             "Sorry - It has to be Animal, Vegetable or Mineral", "Click on a subject again"}));
+  EXPECT_EQ(g.after, brain);
+}
+
+// The blank brain guesses an empty word; an empty question becomes "?".
+TEST_F(PlayTest, BlankBrainLearnsItsRoot) {
+  const Game g = play("Xtra.brn", " 0 \r\n", "y\nno\ncat\n\ny\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken, lines({"Think of a Xtra and I will try to Guess it, ready?", "Well, Dedozi, I think your word is",
+                             "", "Am I right?", "I know I am close, Please type your word in my Brain and hit enter",
+                             "Type a question that will help me tell ", "CAT", "from", "", "Does the question", "?",
+                             "describe", "CAT", "Thanks Dedozi, That word has been added to my Brain."}));
+  EXPECT_EQ(g.after, " 3 \r\n 1            ?\r\n 3            CAT\r\n");
+}
+
+// Sixteen questions on the all-Yes road: the last, at node 65535, has its sides
+// past the table; as a word there, a wrong guess has no room for a lesson.
+TEST_F(PlayTest, MendedEndingsAtTheBottomOfTheTable) {
+  std::string outline = "root: Q0?\n";
+  for (int level = 1; level <= 15; ++level) {
+    outline += std::string(2 * level, ' ') + "no: W\n";
+    outline += std::string(2 * level, ' ') + "yes: Q" + std::to_string(level) + "?\n";
+  }
+  std::string sixteenYes;
+  for (int i = 0; i < 16; ++i) sixteenYes += "y\n";
+  const std::string full = brainOf(outline);
+  const Game past = play("Deep.brn", full, "y\n" + sixteenYes);
+  EXPECT_EQ(past.code, tools::kPlayDone);
+  EXPECT_NE(past.spoken.find("Q15?\nSorry - This branch of my Brain is full\nClick on a subject again\n"),
+            std::string::npos)
+      << past.spoken;
+  EXPECT_EQ(past.after, full);
+
+  std::string asWord = outline;
+  asWord.replace(asWord.rfind("Q15?"), 4, "OWL");
+  const std::string owl = brainOf(asWord);
+  const Game noRoom = play("Deep.brn", owl, "y\n" + sixteenYes.substr(2) + "n\n");
+  EXPECT_EQ(noRoom.code, tools::kPlayDone);
+  EXPECT_NE(noRoom.spoken.find("OWL\nAm I right?\nYou got me, but this branch of my Brain is full and cannot learn "
+                               "your word\nClick on a subject again\n"),
+            std::string::npos)
+      << noRoom.spoken;
+  EXPECT_EQ(noRoom.after, owl);
+}
+
+TEST_F(PlayTest, UnreadableBrainFailsWithOneLine) {
+  const Game g = play("Missing.brn", "", "y\n");
+  EXPECT_EQ(g.code, tools::kPlayFailed);
+  EXPECT_EQ(g.spoken, lines({"Sorry - I cannot read that Brain", "Please choose another Brain or Exit"}));
+  EXPECT_EQ(g.messages.rfind("zarvo-brain: cannot open Missing.brn", 0), 0u) << g.messages;
+  EXPECT_EQ(std::count(g.messages.begin(), g.messages.end(), '\n'), 1);
+}
+
+TEST_F(PlayTest, EndOfInputLeavesTheBrainUntouched) {
+  for (const std::string input : {"", "y\ny\n", "y\ny\nn\nn\nmouse\n", "y\ny\nn\nn\nmouse\nsqueaks?\n"}) {
+    const Game g = play("Animals.brn", kAnimals, input);
+    EXPECT_EQ(g.code, tools::kPlayEndOfInput) << input;
+    EXPECT_EQ(g.after, kAnimals) << input;
+    EXPECT_NE(g.messages.find("zarvo-brain: the input ended before the game did\n"), std::string::npos);
+  }
+}
+
+TEST_F(PlayTest, OtherLinesAreIgnoredAndAnswersForgiveCaseBlanksAndCrLf) {
+  const Game g = play("Animals.brn", kAnimals, "maybe\n  YES \r\nY\r\nOops\nNo\r\nn\ncaf\xE9 au lait\r\nIs it a drink\r\nYes\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(std::count(g.messages.begin(), g.messages.end(), '\n'), 2) << g.messages;  // maybe, Oops
+  EXPECT_NE(g.messages.find("zarvo-brain: answer y, yes, n or no\n"), std::string::npos);
+  // Typed letters become capitals by the Windows-1252 rule (é -> É); no CR is typed.
+  EXPECT_NE(g.spoken.find("\nCAF\xC9 AU LAIT\nfrom\nCAT\n"), std::string::npos) << g.spoken;
+  EXPECT_NE(g.after.find(knowledge::formatRecord(13, "CAF\xC9 AU LAIT")), std::string::npos) << g.after;
+  EXPECT_NE(g.after.find(knowledge::formatRecord(6, "IS IT A DRINK?")), std::string::npos) << g.after;
+}
+
+TEST_F(PlayTest, LessonThatCannotBeSavedFails) {
+  const fs::path file = folder_ / "Animals.brn";
+  writeAll(file, kAnimals);
+  ::chmod(file.c_str(), 0444);  // the player's way of protecting a brain, even for root
+  const Game g = play("Animals.brn", "", "y\ny\nn\nn\nmouse\ndoes it squeak\ny\n", "bob");
+  EXPECT_EQ(g.code, tools::kPlayFailed);
+  EXPECT_NE(g.spoken.find("\nSorry BOB, My Brain could not be saved, so that word will be forgotten.\n"),
+            std::string::npos)
+      << g.spoken;
+  EXPECT_EQ(g.after, kAnimals);
+  EXPECT_NE(g.messages.find("zarvo-brain: Animals.brn is write-protected\n"), std::string::npos) << g.messages;
+}
