@@ -229,20 +229,22 @@ std::vector<Finding> checkBrain(std::string_view bytes) {
     }
   }
   if (scan.ignoredLines > 0) {
-    const std::string lines = scan.ignoredFirstLine == scan.ignoredLastLine
-                                  ? "line " + std::to_string(scan.ignoredFirstLine)
+    const bool one = scan.ignoredFirstLine == scan.ignoredLastLine;
+    const std::string lines = one ? "line " + std::to_string(scan.ignoredFirstLine)
                                   : "lines " + std::to_string(scan.ignoredFirstLine) + " to " +
                                         std::to_string(scan.ignoredLastLine) + " (" +
                                         std::to_string(scan.ignoredLines) + " with text)";
+    const std::string neverRead = one ? " is never read" : " are never read";
     if (scan.top == 0) {
       add(Severity::Error, Issue::IgnoredLines, scan.ignoredFirstLine,
-          "the top index is 0, so no record is read: " + lines + " are never read");
+          "the top index is 0, so no record is read: " + lines + neverRead);
     } else {
       const ScannedRecord& stop = scan.records.back();
       add(Severity::Error, Issue::IgnoredLines, scan.ignoredFirstLine,
-          lines + " come after the record for node " + std::to_string(stop.index) + " on line " +
-              std::to_string(stop.line) + ", which stops the reading (its index is at least the top index " +
-              std::to_string(scan.top) + "), and are never read");
+          lines + (one ? " comes" : " come") + " after the record for node " + std::to_string(stop.index) +
+              " on line " + std::to_string(stop.line) +
+              ", which stops the reading (its index is at least the top index " + std::to_string(scan.top) +
+              "), and" + neverRead);
     }
   }
 
