@@ -18,7 +18,9 @@ namespace platform {
 namespace {
 
 constexpr int kChunk = 512;                                   // frames a synth call
-constexpr std::int64_t kTailFrames = AudioOutput::kSampleRate * 3;  // reverb after the end
+// FluidSynth itself lets the last notes ring for a few seconds before it
+// reports the end; after that only the reverb's last half second remains.
+constexpr std::int64_t kTailFrames = AudioOutput::kSampleRate / 2;
 
 void fluidLog(int level, const char* message, void*) {
   if (level <= FLUID_WARN) qDebug("fluidsynth: %s", message);
@@ -169,9 +171,8 @@ struct MidiPlayer::Impl final : AudioSource {
 
   void mix(float* buffer, int frames) override {
     std::lock_guard lock(mutex);
-    if (!sounding || !synth) return;
     int done = 0;
-    while (done < frames) {
+    while (sounding && synth && done < frames) {
       const int n = std::min(kChunk, frames - done);
       fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
       float* dst = buffer + static_cast<std::ptrdiff_t>(done) * AudioOutput::kChannels;
@@ -180,12 +181,10 @@ struct MidiPlayer::Impl final : AudioSource {
         dst[i * AudioOutput::kChannels + 1] += right[i];
       }
       done += n;
-    }
-    if (tailLeft < 0 && player && fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) {
-      tailLeft = kTailFrames;  // the tune has ended: let the last notes ring out
-    } else if (tailLeft >= 0) {
-      tailLeft -= frames;
-      if (tailLeft <= 0) {
+      if (tailLeft < 0) {
+        // The tune has ended: let the last notes ring out, then stop rendering.
+        if (player && fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) tailLeft = kTailFrames;
+      } else if ((tailLeft -= n) <= 0) {
         fluid_synth_all_sounds_off(synth, -1);
         sounding = false;
       }
@@ -219,7 +218,7 @@ std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply,
   if (words.empty()) return mci::kMissingCommand;
   const std::string verb = lower(words[0]);
   if (verb != "play" && verb != "stop") return mci::kUnrecognizedCommand;
-  if (words.size() < 2) return mci::kFileNotFound;
+  if (words.size() < 2) return mci::kMissingDeviceName;
   if (words.size() > 2) return mci::kUnrecognizedKeyword;
   return verb == "play" ? d_->play(words[1]) : d_->stop(words[1]);
 }

@@ -21,6 +21,7 @@ constexpr std::uint32_t kDeviceNotOpen = 263;     // stop with nothing playing
 constexpr std::uint32_t kCannotLoadDriver = 266;  // no soundfont
 constexpr std::uint32_t kMissingCommand = 267;
 constexpr std::uint32_t kFileNotFound = 275;
+constexpr std::uint32_t kMissingDeviceName = 292;  // a verb without a file
 constexpr std::uint32_t kNoClosingQuote = 294;
 constexpr std::uint32_t kInvalidFile = 296;  // not a MIDI file
 }  // namespace mci

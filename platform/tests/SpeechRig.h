@@ -4,16 +4,14 @@
 
 #include <QCoreApplication>
 #include <QString>
-#include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AudioOutput.h"
 #include "SpeechEngine.h"
+#include "StderrCapture.h"
 
 namespace platform::testing {
 
@@ -104,41 +102,6 @@ class SpeechRig {
   std::unique_ptr<SpeechEngine> engine;
   std::vector<Heard> log;
   std::vector<float> audio;  // the left channel of everything rendered
-};
-
-// Collects what is written to stderr (file descriptor 2) while it lives.
-class StderrCapture {
- public:
-  StderrCapture() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    std::FILE* f = std::tmpfile();
-    file_ = f;
-    ::dup2(::fileno(f), 2);
-  }
-  ~StderrCapture() { restore(); }
-  std::string text() {
-    restore();
-    std::string s;
-    if (!file_) return s;
-    std::rewind(file_);
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file_)) > 0) s.append(buf, n);
-    return s;
-  }
-
- private:
-  void restore() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      ::dup2(saved_, 2);
-      ::close(saved_);
-      saved_ = -1;
-    }
-  }
-  int saved_ = -1;
-  std::FILE* file_ = nullptr;
 };
 
 }  // namespace platform::testing

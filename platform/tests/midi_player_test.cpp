@@ -1,0 +1,228 @@
+// Tests of the music by command strings, heard through a mixer the test drives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "AudioOutput.h"
+#include "MidiPlayer.h"
+#include "StderrCapture.h"
+
+namespace fs = std::filesystem;
+using platform::AudioOutput;
+using platform::MidiPlayer;
+namespace mci = platform::mci;
+using platform::testing::StderrCapture;
+
+namespace {
+
+// A format 0 MIDI file: one piano note of `ms` milliseconds at 120 bpm.
+std::string tinyMidi(int ms) {
+  const int ticks = ms * 480 / 500;
+  std::string track = {0x00, static_cast<char>(0xC0), 0x00,              // piano
+                       0x00, static_cast<char>(0x90), 72, 100};          // note on
+  // Delta time as a variable-length number, then note off.
+  std::string delta;
+  delta.insert(delta.begin(), static_cast<char>(ticks & 0x7F));
+  for (int v = ticks >> 7; v > 0; v >>= 7) delta.insert(delta.begin(), static_cast<char>(0x80 | (v & 0x7F)));
+  track += delta + std::string{static_cast<char>(0x80), 72, 0} + std::string{0x00, static_cast<char>(0xFF), 0x2F, 0x00};
+  std::string file = "MThd";
+  file += std::string{0, 0, 0, 6, 0, 0, 0, 1, 0x01, static_cast<char>(0xE0)};
+  file += "MTrk";
+  const auto n = static_cast<std::uint32_t>(track.size());
+  file += std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                      static_cast<char>(n)};
+  return file + track;
+}
+
+void write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Levels {
+  float peak = 0.0f;
+  double rms = 0.0;
+};
+
+// A player on a mixer with no device, in a working folder of its own.
+class MidiPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("zarvo_midi_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+    write("tune.mid", tinyMidi(2000));
+    out = AudioOutput::withoutDevice();
+    player = std::make_unique<MidiPlayer>(*out);
+  }
+  void TearDown() override {
+    player.reset();
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+
+  Levels render(double seconds) {
+    const int frames = static_cast<int>(seconds * AudioOutput::kSampleRate);
+    std::vector<float> buffer(static_cast<std::size_t>(frames) * AudioOutput::kChannels);
+    out->render(buffer.data(), frames);
+    Levels l;
+    double sum = 0.0;
+    for (float v : buffer) {
+      l.peak = std::max(l.peak, std::abs(v));
+      sum += static_cast<double>(v) * v;
+    }
+    l.rms = std::sqrt(sum / static_cast<double>(buffer.size()));
+    return l;
+  }
+
+  std::unique_ptr<AudioOutput> out;
+  std::unique_ptr<MidiPlayer> player;
+
+ private:
+  fs::path folder_, previous_;
+};
+
+TEST_F(MidiPlayerTest, PlayIsHeardAndStopSilencesAtOnce) {
+  StderrCapture err;
+  EXPECT_EQ(player->command("Play tune.mid"), mci::kOk);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_GT(render(0.5).rms, 0.005);
+  EXPECT_EQ(player->command("Stop tune.mid"), mci::kOk);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(render(0.5).peak, 0.0f);  // no ringing note, no reverb tail
+
+  // Played again after a stop, from the start.
+  EXPECT_EQ(player->command("Play tune.mid"), mci::kOk);
+  EXPECT_GT(render(0.5).rms, 0.005);
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST_F(MidiPlayerTest, VerbsAndNamesIgnoreCaseAndNamesMayBeQuoted) {
+  EXPECT_EQ(player->command("PLAY \"tune.mid\""), mci::kOk);
+  EXPECT_GT(render(0.3).rms, 0.005);
+  EXPECT_EQ(player->command("play tune.mid"), mci::kOk);  // already playing: plays on
+  EXPECT_EQ(player->command("sToP TUNE.MID"), mci::kOk);
+  EXPECT_EQ(render(0.3).peak, 0.0f);
+}
+
+TEST_F(MidiPlayerTest, TheTunePlaysOnceAndEnds) {
+  write("short.mid", tinyMidi(300));
+  ASSERT_EQ(player->command("play short.mid"), mci::kOk);
+  EXPECT_GT(render(0.3).rms, 0.005);
+  render(4.0);  // the note, then the ring of the last notes
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(render(2.0).peak, 0.0f);
+  EXPECT_EQ(player->command("stop short.mid"), mci::kDeviceNotOpen);
+}
+
+TEST_F(MidiPlayerTest, FailuresReturnCodesStaySilentAndPrintNothing) {
+  write("notes.txt.mid", "This is not a MIDI file.\n");
+  write("broken.mid", "MThd\x00\x00\x00\x06garbage");
+  fs::create_directory("folder.mid");
+  struct Case {
+    const char* command;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"play missing.mid", mci::kFileNotFound},
+      {"play folder.mid", mci::kFileNotFound},
+      {"play notes.txt.mid", mci::kInvalidFile},
+      {"play \"; touch pwned\"", mci::kFileNotFound},
+      {"stop tune.mid", mci::kDeviceNotOpen},
+      {"stop other.mid", mci::kDeviceNotOpen},
+      {"pause tune.mid", mci::kUnrecognizedCommand},
+      {"open tune.mid", mci::kUnrecognizedCommand},
+      {"", mci::kMissingCommand},
+      {"   ", mci::kMissingCommand},
+      {"play", mci::kMissingDeviceName},
+      {"play tune.mid from 0", mci::kUnrecognizedKeyword},
+      {"play \"tune.mid", mci::kNoClosingQuote},
+  };
+  StderrCapture err;
+  for (const Case& c : cases) {
+    EXPECT_EQ(player->command(c.command), c.code) << c.command;
+    EXPECT_EQ(render(0.2).peak, 0.0f) << c.command;
+    EXPECT_FALSE(player->isPlaying()) << c.command;
+  }
+  EXPECT_FALSE(fs::exists("pwned"));
+
+  // A file that only starts like MIDI is accepted, then found broken: silence
+  // (at most the synth's own hiss, far below hearing).
+  player->command("play broken.mid");
+  EXPECT_LT(render(1.0).peak, 1e-5f);
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST_F(MidiPlayerTest, AFailedPlayLeavesTheMusicPlaying) {
+  ASSERT_EQ(player->command("play tune.mid"), mci::kOk);
+  EXPECT_EQ(player->command("play missing.mid"), mci::kFileNotFound);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_GT(render(0.3).rms, 0.005);
+}
+
+TEST_F(MidiPlayerTest, NoSoundFontOrNoDeviceIsAnErrorAndSilent) {
+  StderrCapture err;
+  MidiPlayer noFont(*out, "/nonexistent/soundfont.sf2");
+  EXPECT_EQ(noFont.command("play tune.mid"), mci::kCannotLoadDriver);
+  EXPECT_EQ(render(0.3).peak, 0.0f);
+
+  auto silent = AudioOutput::withSilentDevice();
+  MidiPlayer noDevice(*silent);
+  EXPECT_EQ(noDevice.command("play tune.mid"), mci::kHardware);
+  EXPECT_FALSE(noDevice.isPlaying());
+  EXPECT_EQ(err.text(), "");
+}
+
+TEST_F(MidiPlayerTest, ReplyIsEmptyAndNeverOverrun) {
+  char reply[4] = {'x', 'x', 'x', 'x'};
+  player->command("play tune.mid", reply, 1);
+  EXPECT_EQ(reply[0], '\0');
+  EXPECT_EQ(reply[1], 'x');
+  reply[0] = 'x';
+  player->command("stop tune.mid", reply, 0);
+  EXPECT_EQ(reply[0], 'x');
+  player->command("bogus", reply, 4);
+  EXPECT_EQ(reply[0], '\0');
+}
+
+TEST_F(MidiPlayerTest, TheProgramsCommandFunctionFailsQuietly) {
+  // The process-wide player, on whatever device this machine has.
+  StderrCapture err;
+  char reply[255];
+  EXPECT_EQ(platform::mciSendString("Play missing.mid", reply, 255, nullptr), mci::kFileNotFound);
+  EXPECT_EQ(platform::mciSendString("Stop missing.mid", reply, 255, nullptr), mci::kDeviceNotOpen);
+  EXPECT_EQ(err.text(), "");
+}
+
+#ifdef ZARVO_HITCH_MID
+TEST_F(MidiPlayerTest, TheGamesTuneLastsUnderAMinuteWithoutClipping) {
+  fs::copy_file(ZARVO_HITCH_MID, "hitch.mid");
+  StderrCapture err;
+  ASSERT_EQ(player->command("Play hitch.mid"), mci::kOk);
+  double seconds = 0.0;
+  float peak = 0.0f;
+  double loudest = 0.0;
+  while (player->isPlaying() && seconds < 120.0) {
+    const Levels l = render(1.0);
+    peak = std::max(peak, l.peak);
+    loudest = std::max(loudest, l.rms);
+    seconds += 1.0;
+  }
+  EXPECT_GE(seconds, 30.0);
+  EXPECT_LE(seconds, 60.0);
+  EXPECT_LT(peak, 0.9f);
+  EXPECT_GT(loudest, 0.02);
+  render(4.0);  // the last notes ring out, then silence
+  EXPECT_EQ(render(1.0).peak, 0.0f);
+  EXPECT_EQ(err.text(), "");
+}
+#endif
+
+}  // namespace
