@@ -30,7 +30,6 @@ FormWindow::FormWindow(const QString& caption, const QColor& background, const Q
 
 void FormWindow::showAndActivate() {
   show();
-  raise();
   activateWindow();
 }
 

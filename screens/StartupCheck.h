@@ -25,6 +25,7 @@ class StartupCheck : public FormWindow {
   enum class Outcome { Pending, HandedOver, Instructions };
   Outcome outcome() const { return outcome_; }
   QWidget* mainWindow() const { return main_; }
+  const QString& characterPath() const { return characterPath_; }
 
  protected:
   void Form_Activate() override;

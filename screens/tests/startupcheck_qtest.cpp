@@ -1,0 +1,154 @@
+// The start-up check: the window, the check of the character file, the hand
+// over to the main window, and the instructions when the file is missing.
+#include <QPointer>
+#include <QTest>
+#include <stdexcept>
+
+#include "MainWindow.h"
+#include "StartupCheck.h"
+#include "TestSupport.h"
+#include "Texts.h"
+
+using namespace screens;
+using screens::testing::printedLines;
+using screens::testing::WorkingFolder;
+
+namespace {
+MainWindowServices quietServices() {
+  MainWindowServices s;
+  s.endProgram = [] {};
+  return s;
+}
+
+// The default path of the character file as the game maps it.
+bool pathIsMapped(const QString& path) {
+  return path.endsWith(QStringLiteral("/share/zarvo/drive_c/windows/msagent/chars/Genie.acs"));
+}
+}  // namespace
+
+class StartupCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void window();
+  void handsOver_data();
+  void handsOver();
+  void instructions_data();
+  void instructions();
+  void closingTheInstructionsEndsTheProgram();
+};
+
+void StartupCheckTest::window() {
+  StartupCheck check(QStringLiteral("/nonexistent"));
+  QCOMPARE(check.objectName(), QStringLiteral("Verify"));
+  QCOMPARE(check.windowTitle(), QStringLiteral("Verifying"));
+  QCOMPARE(check.geometry(), QRect(71, 90, 632, 453));
+  QCOMPARE(check.minimumSize(), check.maximumSize());
+  QVERIFY(!(check.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(check.windowFlags() & Qt::WindowCloseButtonHint);
+  QCOMPARE(check.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+  QCOMPARE(check.printLayer()->colour(), systemColour(18));
+  QCOMPARE(check.font(), checkFont());
+  // The fixed path, through the mapping of drive c:.
+  QVERIFY2(pathIsMapped(StartupCheck().characterPath()), qPrintable(StartupCheck().characterPath()));
+  QCOMPARE(QString::fromLatin1(StartupCheck::kCharacterFile), QStringLiteral("c:/windows/msagent/chars/Genie.acs"));
+}
+
+void StartupCheckTest::handsOver_data() {
+  QTest::addColumn<QByteArray>("contents");
+  QTest::newRow("a character file") << QByteArray("ZARVO-CHARACTER 1\n...");
+  QTest::newRow("an empty file passes: it is only opened") << QByteArray();
+  QTest::newRow("a damaged file passes too") << QByteArray("\x00\xFF\x13", 3);
+}
+
+void StartupCheckTest::handsOver() {
+  QFETCH(QByteArray, contents);
+  WorkingFolder folder;
+  folder.write("Genie.acs", contents);
+  QPointer<QWidget> main;
+  QList<PrintedRun> printed;
+  int lineHeight = 0;
+  QRect checkPlace;
+  QPointer<StartupCheck> check = new StartupCheck(folder.path("Genie.acs"), [&](StartupCheck* c) {
+    // What the check window shows while the main window is made.
+    printed = c->printLayer()->printer().runs();
+    lineHeight = c->printLayer()->printer().lineHeight();
+    checkPlace = c->geometry();
+    auto* w = new MainWindow(quietServices());
+    w->setStartupCheck(c);
+    main = w;
+    return w;
+  });
+  check->showAndActivate();
+  QTRY_VERIFY(main);
+  // "  Verifying" on the third line, at the third zone.
+  QCOMPARE(printed, (QList<PrintedRun>{{{28 * 7, 2 * lineHeight}, "  Verifying"}}));
+
+  // The main window opens where the check was, and its activation closes it.
+  QTRY_VERIFY(check.isNull());
+  QCOMPARE(main->geometry(), checkPlace);
+  QVERIFY(main->isVisible());
+  QVERIFY(main->testAttribute(Qt::WA_DeleteOnClose));
+  delete main;
+}
+
+void StartupCheckTest::instructions_data() {
+  QTest::addColumn<QString>("setUp");
+  QTest::newRow("the file is missing") << "missing";
+  QTest::newRow("its folder is missing") << "no folder";
+  QTest::newRow("a folder stands at its path") << "folder";
+  QTest::newRow("the main window cannot be made") << "no main";
+  QTest::newRow("making the main window fails") << "throws";
+}
+
+void StartupCheckTest::instructions() {
+  QFETCH(QString, setUp);
+  WorkingFolder folder;
+  QString path = folder.path("Genie.acs");
+  if (setUp == "no folder") path = folder.path("chars/Genie.acs");
+  if (setUp == "folder") QDir(folder.path(".")).mkdir("Genie.acs");
+  if (setUp == "no main" || setUp == "throws") folder.write("Genie.acs", "x");
+  int made = 0;
+  StartupCheck check(path, [&made, setUp](StartupCheck*) -> QWidget* {
+    ++made;
+    if (setUp == "throws") throw std::runtime_error("no room");
+    if (setUp == "no main") return nullptr;
+    return new QWidget;
+  });
+  check.showAndActivate();
+  QTRY_VERIFY(check.hasActivated());
+
+  QCOMPARE(check.outcome(), StartupCheck::Outcome::Instructions);
+  QCOMPARE(made, (setUp == "no main" || setUp == "throws") ? 1 : 0);
+  QVERIFY(!check.mainWindow());
+  // Cleared, then the 17 prints from the top: "Verifying" is gone.
+  const Printer& p = check.printLayer()->printer();
+  QCOMPARE(p.position(), QPoint(0, 17 * p.lineHeight()));
+  QCOMPARE(p.runs().first().at, QPoint(14 * 7, 0));
+  const QStringList lines = printedLines(p);
+  QVERIFY(!lines.join("").contains(QStringLiteral("Verifying")));
+  QCOMPARE(lines.size(), 17);
+  QVERIFY(check.isVisible());
+
+  // It stays: a later activation does not check again.
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&check, &activate);
+  QCOMPARE(printedLines(check.printLayer()->printer()), lines);
+}
+
+void StartupCheckTest::closingTheInstructionsEndsTheProgram() {
+  // With the instructions up, the check window is the program's only window:
+  // closing it leaves none, which ends the program (checked on a real display
+  // by the end-to-end test, where the event loop runs).
+  auto* check = new StartupCheck(QStringLiteral("/nonexistent/Genie.acs"));
+  QPointer<StartupCheck> alive = check;
+  check->showAndActivate();
+  QTRY_COMPARE(check->outcome(), StartupCheck::Outcome::Instructions);
+  check->close();
+  QTRY_VERIFY(alive.isNull());
+  for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!w->isVisible());
+}
+
+int main(int argc, char** argv) { return screens::testing::runWindowTest<StartupCheckTest>(argc, argv); }
+
+#include "startupcheck_qtest.moc"
