@@ -103,7 +103,9 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
   }
 
   if (!conv.lastError().empty()) {
-    messages << "zarvo-brain: " << conv.lastError() << "\n";
+    // The game names files by their bare name; say which folder it worked in.
+    messages << "zarvo-brain: " << (folder == "." ? std::string() : "in " + folder.string() + ": ")
+             << conv.lastError() << "\n";
     return kPlayFailed;
   }
   return kPlayDone;

@@ -58,13 +58,34 @@ TEST(BrainScan, AgreesWithTheReaderOnOddInputs) {
   };
   for (const std::string& input : inputs) expectScanMatchesReader(input);
 
+  // Random bytes after a small top line. Every record read has an index below
+  // the top but the last, so cells 0..11 and the indices the scan names hold all
+  // that either side read; two tables serve every round and are emptied there.
   std::mt19937 rng(7);
   const std::string alphabet = "0123456789  \r\n\n,-+AB?";
+  BrainTree read;
+  BrainTree fromScan;
   for (int round = 0; round < 3000; ++round) {
     std::string bytes = " " + std::to_string(rng() % 12) + " \r\n";
     const int n = static_cast<int>(rng() % 40);
     for (int i = 0; i < n; ++i) bytes += alphabet[rng() % alphabet.size()];
-    expectScanMatchesReader(bytes);
+
+    const bool ok = knowledge::parseBrain(bytes, read);
+    const tools::BrainScan scan = tools::scanBrain(bytes);
+    ASSERT_EQ(scan.ok, ok) << testing::PrintToString(bytes);
+    std::vector<int> cells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    for (const auto& r : scan.records) {
+      fromScan.setText(r.index, r.text);
+      cells.push_back(r.index);
+    }
+    if (ok) {
+      ASSERT_EQ(scan.top, read.topIndex()) << testing::PrintToString(bytes);
+      for (int i : cells) ASSERT_EQ(fromScan.textAt(i), read.textAt(i)) << "cell " << i << " of " << testing::PrintToString(bytes);
+    }
+    for (int i : cells) {
+      read.setText(i, "");
+      fromScan.setText(i, "");
+    }
   }
 }
 

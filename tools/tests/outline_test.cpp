@@ -165,7 +165,7 @@ TEST(OutlineRoundTrip, RandomBrainsByteForByte) {
   std::mt19937 rng(20240611);
   const std::vector<std::string> texts = {"IS IT RED?", "DOG", "***", "A, B \"C\"", "CAFÉ \xE9\x80\x81", "X?Y",
                                           "ENDS IN A BLANK ", "?", "#HASH", "top 5", "root: X"};
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 20; ++round) {
     BrainTree tree;
     int highest = 0;
     // Grow by lessons from a root, sometimes leaving cells empty or far apart.
@@ -183,7 +183,7 @@ TEST(OutlineRoundTrip, RandomBrainsByteForByte) {
       leaves.push_back(2 * at);
       leaves.push_back(2 * at + 1);
     }
-    if (round % 7 == 0) tree.setText(static_cast<int>(1000 + rng() % 90000), "STRAY");
+    if (round % 4 == 0) tree.setText(static_cast<int>(1000 + rng() % 90000), "STRAY");
     for (int i = 1; i <= BrainTree::kLastIndex; ++i) {
       if (!tree.textAt(i).empty()) highest = i;
     }

@@ -174,7 +174,7 @@ TEST_F(PlayTest, UnreadableBrainFailsWithOneLine) {
   const Game g = play("Missing.brn", "", "y\n");
   EXPECT_EQ(g.code, tools::kPlayFailed);
   EXPECT_EQ(g.spoken, lines({"Sorry - I cannot read that Brain", "Please choose another Brain or Exit"}));
-  EXPECT_EQ(g.messages.rfind("zarvo-brain: cannot open Missing.brn", 0), 0u) << g.messages;
+  EXPECT_EQ(g.messages.rfind("zarvo-brain: in " + folder_.string() + ": cannot open Missing.brn", 0), 0u) << g.messages;
   EXPECT_EQ(std::count(g.messages.begin(), g.messages.end(), '\n'), 1);
 }
 
@@ -208,5 +208,5 @@ TEST_F(PlayTest, LessonThatCannotBeSavedFails) {
             std::string::npos)
       << g.spoken;
   EXPECT_EQ(g.after, kAnimals);
-  EXPECT_NE(g.messages.find("zarvo-brain: Animals.brn is write-protected\n"), std::string::npos) << g.messages;
+  EXPECT_NE(g.messages.find(": Animals.brn is write-protected\n"), std::string::npos) << g.messages;
 }
