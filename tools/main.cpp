@@ -72,6 +72,15 @@ in a blank; a file laid out otherwise than the game writes it.
 
 Exit codes: 0 success, 1 failure (one line on stderr), 2 wrong usage, 3 play
 input ended early.
+
+Examples:
+  zarvo-brain dump data/Word.brn | head
+  printf 'y\ny\nn\n' | zarvo-brain play data/Word.brn --name ann
+  zarvo-brain check data/*.brn
+  zarvo-brain stats data/State.brn
+  zarvo-brain show data/Word.brn > Word.outline
+  zarvo-brain build Word.outline -o data/Word.brn
+  zarvo-brain dot data/President.brn | dot -Tsvg -o President.svg
 )";
 
 void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
