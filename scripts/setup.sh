@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
+  # checking the Graphviz pictures of brains
+  graphviz
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )
