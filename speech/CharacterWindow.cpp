@@ -34,17 +34,18 @@ struct Puff {
   bool front;
 };
 constexpr Puff kPuffs[] = {
-    {-0.30, -0.10, 0.17, false}, {0.30, -0.12, 0.18, false}, {0.00, -0.22, 0.20, false},
-    {-0.16, 0.02, 0.22, true},   {0.17, 0.01, 0.22, true},   {-0.36, 0.08, 0.14, true},
-    {0.36, 0.07, 0.15, true},    {0.00, 0.10, 0.21, true},
+    {-0.28, -0.10, 0.17, false}, {0.28, -0.12, 0.18, false}, {0.00, -0.22, 0.20, false},
+    {-0.16, 0.02, 0.22, true},   {0.17, 0.01, 0.22, true},   {-0.33, 0.08, 0.14, true},
+    {0.33, 0.07, 0.15, true},    {0.00, 0.10, 0.21, true},
 };
 constexpr QPointF kSparkles[] = {{-0.34, -0.62}, {0.30, -0.48}, {-0.12, -0.85}, {0.40, -0.80}, {0.05, -0.35}};
 
-void drawPuffs(QPainter& p, const QRectF& f, double t, bool front) {
+// `f` is the figure's box, `centreX` the middle of what is drawn in it.
+void drawPuffs(QPainter& p, const QRectF& f, double centreX, double t, bool front) {
   const double grow = 0.2 + 0.8 * easeOutCubic(t / 300.0);
   const double fade = t < 520 ? 1.0 : 1.0 - easeInQuad((t - 520) / 380.0);
   const double lift = -0.10 * f.height() * (t / CharacterWindow::kAppearMs);
-  const QPointF base(f.center().x(), f.bottom() - 0.12 * f.height() + lift);
+  const QPointF base(centreX, f.bottom() - 0.2 * f.height() + lift);
   p.setPen(QPen(QColor(0x9d, 0x90, 0xc4), 1.5));
   for (const Puff& puff : kPuffs) {
     if (puff.front != front) continue;
@@ -59,9 +60,9 @@ void drawPuffs(QPainter& p, const QRectF& f, double t, bool front) {
   }
 }
 
-void drawSparkles(QPainter& p, const QRectF& f, double t) {
+void drawSparkles(QPainter& p, const QRectF& f, double centreX, double t) {
   if (t < 150 || t > 800) return;
-  const QPointF base(f.center().x(), f.bottom());
+  const QPointF base(centreX, f.bottom());
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xff, 0xd8, 0x4a));
   int i = 0;
@@ -227,20 +228,23 @@ void CharacterWindow::refresh(bool force) {
 
 void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
   const QRectF f = figureRect_;
+  const double centreX = figureRect_.left() + poseRegion(Pose{}).boundingRect().center().x();
   p.setClipRect(figureRect_);
-  drawPuffs(p, f, double(t), false);
+  drawPuffs(p, f, centreX, double(t), false);
   // The figure rises out of the smoke, growing as it comes; below the foot of
   // its box it stays hidden.
   const double e = easeOutCubic((t - 120) / 560.0);
   if (e > 0) {
     const double k = 0.45 + 0.55 * e;
     const QSizeF size(f.width() * k, f.height() * k);
-    const QPointF foot(f.center().x(), f.bottom() + (1 - e) * 0.55 * f.height());
-    const QRectF target(foot.x() - size.width() / 2, foot.y() - size.height(), size.width(), size.height());
+    // Grows about the middle of the drawing, which need not be the box's.
+    const QPointF foot(centreX, f.bottom() + (1 - e) * 0.55 * f.height());
+    const double left = foot.x() - (centreX - f.left()) * k;
+    const QRectF target(left, foot.y() - size.height(), size.width(), size.height());
     p.drawImage(target, poseImage(Pose{}));
   }
-  drawPuffs(p, f, double(t), true);
-  drawSparkles(p, f, double(t));
+  drawPuffs(p, f, centreX, double(t), true);
+  drawSparkles(p, f, centreX, double(t));
 }
 
 void CharacterWindow::paintEvent(QPaintEvent*) {

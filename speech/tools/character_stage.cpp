@@ -3,12 +3,14 @@
 // game's set-up, placing and a few lines, so the character can be looked at
 // and screenshotted on a real display.
 //
-//   character_stage [--quit-after MS] [--place-after MS] [FILE.acs]
+//   character_stage [--quit-after MS] [--place-after MS] [--background PICTURE] [FILE.acs]
 //
-// Without FILE.acs the character comes from the usual chars folder. Progress is
-// printed with the time since start, to time screenshots by.
+// Without FILE.acs the character comes from the usual chars folder. With
+// --background the window shows that picture (the game's office.gif) under the
+// boxes. Progress is printed with the time since start, to time screenshots by.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -25,6 +27,8 @@ namespace {
 
 class StandInGame : public QWidget {
  public:
+  QImage background;
+
   StandInGame() {
     setWindowTitle(QStringLiteral("stand-in game window"));
     setGeometry(71, 90, 632, 453);
@@ -35,6 +39,7 @@ class StandInGame : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    p.drawImage(0, 0, background);
     const struct {
       const char* name;
       QRect rect;
@@ -66,18 +71,22 @@ int main(int argc, char** argv) {
   sinceStart.start();
   int quitAfter = 15000, placeAfter = 1500;
   QString file = QStringLiteral("Genie.acs");
+  QString background;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--quit-after" && i + 1 < args.size()) {
       quitAfter = args[++i].toInt();
     } else if (args[i] == "--place-after" && i + 1 < args.size()) {
       placeAfter = args[++i].toInt();
+    } else if (args[i] == "--background" && i + 1 < args.size()) {
+      background = args[++i];
     } else {
       file = args[i];
     }
   }
 
   StandInGame game;
+  game.background = QImage(background);
   game.show();
   game.activateWindow();
 
