@@ -11,8 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AudioOutput.h"
+#include "Character.h"
 #include "Cp1252.h"
 #include "Look.h"
+#include "MidiPlayer.h"
+#include "SpeakingCharacter.h"
+#include "SpeechEngine.h"
 #include "Texts.h"
 #include "Timer.h"
 
@@ -78,15 +83,19 @@ MainWindow::MainWindow(MainWindowServices services)
       brain_(tree_, ".") {
   setObjectName(QStringLiteral("Zarvo"));
   setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
-  if (!services_.sendMusic) services_.sendMusic = [](const std::string&) {};
-  if (!services_.endProgram) services_.endProgram = [] {
-    std::fflush(nullptr);
-    std::_Exit(0);
-  };
-  if (!services_.setUpCharacter) services_.setUpCharacter = [] {};
-  if (!services_.placeCharacter) services_.placeCharacter = [](int, int) {};
-  if (!services_.speak) services_.speak = [](const std::string&) {};
-
+  if (!services_.sendMusic) {
+    services_.sendMusic = [](const std::string& command) {
+      char reply[255];
+      platform::mciSendString(command, reply, sizeof reply, nullptr);
+    };
+  }
+  if (!services_.endProgram) {
+    services_.endProgram = [] {
+      std::fflush(nullptr);
+      std::_Exit(0);
+    };
+  }
+  if (!services_.setUpCharacter || !services_.placeCharacter || !services_.speak) useCharacter();
   conv_ = std::make_unique<conversation::Conversation>(*this, tree_, brain_);
   createControls();
   readBrainList();
@@ -96,6 +105,28 @@ MainWindow::MainWindow(MainWindowServices services)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::useCharacter() {
+  // Agent1: the speaking character, with its voice on the program's one audio output.
+  auto* engine = new platform::SpeechEngine(platform::AudioOutput::shared(), this);
+  Agent1_ = new speech::SpeakingCharacter(this, engine);
+  services_.setUpCharacter = [this] {
+    Agent1_->Load(QStringLiteral("Genie"), QStringLiteral("Genie.acs"));
+    genie_ = Agent1_->Item(QStringLiteral("Genie"));
+    genie_->LanguageID(1033);
+    genie_->Height(0);
+    genie_->Width(0);
+    genie_->Show();
+  };
+  services_.placeCharacter = [this](int left, int top) {
+    if (!genie_) return;
+    genie_->Left(left);
+    genie_->Top(top);
+  };
+  services_.speak = [this](const std::string& text) {
+    if (genie_) genie_->Speak(text);
+  };
+}
 
 void MainWindow::createControls() {
   // Made in stacking order, lowest first: the pictures under the boxes,

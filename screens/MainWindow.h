@@ -16,6 +16,7 @@
 
 #include "BrainFile.h"
 #include "BrainTree.h"
+#include "Character.h"
 #include "Conversation.h"
 #include "FormWindow.h"
 #include "TextBoxes.h"
@@ -23,6 +24,9 @@
 
 namespace platform {
 class Timer;
+}
+namespace speech {
+class SpeakingCharacter;
 }
 
 namespace screens {
@@ -62,7 +66,9 @@ class GraphicalButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// What the window does to the world outside it. Each has a working default.
+// What the window does to the world outside it. Each has a working default:
+// the music player, the program's immediate end, and the character Genie
+// (used when any of the three character calls is left empty).
 struct MainWindowServices {
   // Sends a music command ("Play hitch.mid", "Stop hitch.mid"); the result is dropped.
   std::function<void(const std::string& command)> sendMusic;
@@ -98,6 +104,8 @@ class MainWindow : public FormWindow, public conversation::Window {
   const QPixmap& picture() const { return picture_; }
   conversation::Conversation& conversation() { return *conv_; }
   knowledge::BrainTree& tree() { return tree_; }
+  // The speaking character; null until the first activation or with other services.
+  speech::Character* genie() const { return genie_; }
 
   // The controls by name.
   NameBox* player() const { return Player_; }
@@ -135,6 +143,7 @@ class MainWindow : public FormWindow, public conversation::Window {
 
  private:
   void createControls();
+  void useCharacter();
   void sendTag();
   void readBrainList();
 
@@ -151,6 +160,8 @@ class MainWindow : public FormWindow, public conversation::Window {
   WordBox* InputWord_ = nullptr;
   QPushButton* No_ = nullptr;
   QPushButton* Yes_ = nullptr;
+  speech::SpeakingCharacter* Agent1_ = nullptr;
+  QPointer<speech::Character> genie_;
   std::array<platform::Timer*, conversation::kTimerCount> timers_{};
 
   QString tag_ = QStringLiteral("Play hitch.mid");

@@ -16,7 +16,11 @@ using screens::testing::WorkingFolder;
 namespace {
 MainWindowServices quietServices() {
   MainWindowServices s;
+  s.sendMusic = [](const std::string&) {};
   s.endProgram = [] {};
+  s.setUpCharacter = [] {};
+  s.placeCharacter = [](int, int) {};
+  s.speak = [](const std::string&) {};
   return s;
 }
 
