@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace platform {
 
@@ -34,11 +35,13 @@ constexpr int kClockFrames = 441;    // 10 ms a tick of the stand-in clock
 }  // namespace
 
 AudioOutput& AudioOutput::shared() {
-  // Never destroyed: sources that outlive main() (none should) cannot then
-  // meet a dead mixer, and the device thread ends with the process.
+  // Never destroyed, so a source that outlives main() cannot meet a dead
+  // mixer. The device is closed at exit, before the statics made earlier are
+  // destroyed, so no callback runs while the program is taken down.
   static AudioOutput* instance = [] {
     auto* out = new AudioOutput;
     out->open(false);
+    std::atexit([] { shared().close(); });
     return out;
   }();
   return *instance;
@@ -54,9 +57,13 @@ std::unique_ptr<AudioOutput> AudioOutput::withoutDevice() {
   return std::unique_ptr<AudioOutput>(new AudioOutput);
 }
 
-AudioOutput::~AudioOutput() {
+AudioOutput::~AudioOutput() { close(); }
+
+void AudioOutput::close() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
   if (sdlAudioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdlAudioInitialised_ = false;
   if (clock_.joinable()) {
     clockStop_ = true;
     clock_.join();

@@ -72,6 +72,7 @@ class AudioOutput {
  private:
   AudioOutput() = default;
   void open(bool dummyOnly);
+  void close();  // stops the device; render() still works
   void startClockThread();
   static void sdlCallback(void* self, std::uint8_t* stream, int len);
 

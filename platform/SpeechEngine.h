@@ -31,7 +31,9 @@ class SpeechEngine : public QObject {
  public:
   // `out` must outlive this object.
   explicit SpeechEngine(AudioOutput& out, QObject* parent = nullptr);
-  // Stops the worker and leaves the mixer; queued texts are dropped unheard.
+  // Leaves the mixer and cancels this engine's texts (the one being made is
+  // abandoned, queued ones are dropped unheard); returns promptly. The worker
+  // thread is shared by all engines and ends with the process.
   ~SpeechEngine() override;
 
   // Applies to texts spoken after the call.

@@ -1,15 +1,23 @@
 // How soon a spoken text reaches the mixer, against one talk tick (100 ms).
 //
 // BM_SpeakToFirstSample: from speak() to the first non-zero sample that the
-// mixer renders (a mixer driven by the benchmark, so the device's own buffer,
-// up to 23 ms, is not counted). BM_TalkTick: one 100 ms tick of the game's
-// timer, measured in the same run. The counter `ratio_to_tick` is the mean
-// latency divided by the measured tick; the goal is below 0.5.
+// mixer renders, on a mixer driven by the benchmark: the engine's own delay.
+// BM_SpeakToFirstSampleOnDevice: the same on SDL's silent device, which pulls
+// 1024 frames (23 ms) at a time at real-time pace, as a sound card does: what
+// the player waits for, short of the card's own buffer.
+// BM_TalkTick: one 100 ms tick of the game's timer, measured in the same run.
+// The counter `ratio_to_tick` is the mean latency divided by the measured
+// tick; the goal is below 0.5. A summary line goes to stderr at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -19,9 +27,15 @@
 #include "Timer.h"
 
 using platform::AudioOutput;
+using platform::AudioSource;
 using platform::SpeechEngine;
 
 namespace {
+
+std::map<std::string, double>& ratios() {
+  static std::map<std::string, double> r;
+  return r;
+}
 
 // One tick of a 100 ms game timer, from arming to the handler, in seconds.
 double measureTalkTick() {
@@ -82,8 +96,67 @@ void BM_SpeakToFirstSample(benchmark::State& state) {
   state.counters["latency_ms"] = mean * 1000.0;
   state.counters["tick_ms"] = tickSeconds() * 1000.0;
   state.counters["ratio_to_tick"] = mean / tickSeconds();
+  ratios()["engine"] = mean;
 }
 BENCHMARK(BM_SpeakToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Mixed after the voice: notes when the first speech sample passes the mixer.
+class Probe : public AudioSource {
+ public:
+  void mix(float* out, int frames) override {
+    if (heard_.load()) return;
+    for (int i = 0; i < frames * AudioOutput::kChannels; ++i) {
+      if (out[i] != 0.0f) {
+        at_ = std::chrono::steady_clock::now();
+        heard_ = true;
+        return;
+      }
+    }
+  }
+  void reset() { heard_ = false; }
+  bool heard() const { return heard_.load(); }
+  std::chrono::steady_clock::time_point at() const { return at_; }
+
+ private:
+  std::atomic<bool> heard_{false};
+  std::chrono::steady_clock::time_point at_;
+};
+
+void BM_SpeakToFirstSampleOnDevice(benchmark::State& state) {
+  auto out = AudioOutput::withSilentDevice();
+  SpeechEngine engine(*out);
+  Probe probe;
+  out->addSource(&probe);  // after the voice
+  auto drain = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    while (engine.isSpeaking() && clock.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  double total = 0.0;
+  for (auto _ : state) {
+    probe.reset();
+    const auto start = std::chrono::steady_clock::now();
+    engine.speak("Is it alive?");
+    while (!probe.heard() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const double seconds = std::chrono::duration<double>(probe.at() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    drain();
+  }
+  out->removeSource(&probe);
+  const double mean = total / static_cast<double>(state.iterations());
+  state.counters["latency_ms"] = mean * 1000.0;
+  state.counters["tick_ms"] = tickSeconds() * 1000.0;
+  state.counters["ratio_to_tick"] = mean / tickSeconds();
+  ratios()["device"] = mean;
+}
+BENCHMARK(BM_SpeakToFirstSampleOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -94,5 +167,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const auto& [name, seconds] : ratios()) {
+    std::fprintf(stderr, "speak -> first sample (%s): %.2f ms = %.3f of a talk tick (%.1f ms); goal < 0.5\n",
+                 name.c_str(), seconds * 1000.0, seconds / tickSeconds(), tickSeconds() * 1000.0);
+  }
   return 0;
 }

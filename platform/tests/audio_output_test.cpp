@@ -1,0 +1,84 @@
+// Tests of the mixer and of the silent device.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "AudioOutput.h"
+#include "StderrCapture.h"
+
+using platform::AudioOutput;
+using platform::AudioSource;
+
+namespace {
+
+// Adds a constant to every sample and counts the frames it was asked for.
+class Constant : public AudioSource {
+ public:
+  explicit Constant(float v) : value_(v) {}
+  void mix(float* out, int frames) override {
+    for (int i = 0; i < frames * AudioOutput::kChannels; ++i) out[i] += value_;
+    frames_ += frames;
+  }
+  std::int64_t frames() const { return frames_; }
+
+ private:
+  float value_;
+  std::atomic<std::int64_t> frames_{0};
+};
+
+TEST(AudioOutputTest, MixesEverySourceAddingAndClipping) {
+  auto out = AudioOutput::withoutDevice();
+  EXPECT_FALSE(out->isRealTime());
+  EXPECT_FALSE(out->isSilent());
+  std::vector<float> buffer(64 * AudioOutput::kChannels, 7.0f);
+  out->render(buffer.data(), 64);
+  for (float v : buffer) ASSERT_EQ(v, 0.0f);  // no source: silence, not what was there
+
+  Constant a(0.25f), b(0.5f), loud(0.75f);
+  out->addSource(&a);
+  out->addSource(&b);
+  out->addSource(&a);  // once only
+  out->render(buffer.data(), 64);
+  for (float v : buffer) ASSERT_FLOAT_EQ(v, 0.75f);
+
+  out->addSource(&loud);
+  out->render(buffer.data(), 64);
+  for (float v : buffer) ASSERT_EQ(v, 1.0f);
+
+  out->removeSource(&loud);
+  out->removeSource(&b);
+  out->render(buffer.data(), 32);
+  for (int i = 0; i < 32 * AudioOutput::kChannels; ++i) ASSERT_FLOAT_EQ(buffer[i], 0.25f);
+  EXPECT_EQ(a.frames(), 64 + 64 + 32);
+  EXPECT_EQ(b.frames(), 64 + 64);
+  EXPECT_EQ(out->position(), 64 * 3 + 32);
+}
+
+TEST(AudioOutputTest, SilentDevicePullsAtRealTimePaceWithoutAWord) {
+  platform::testing::StderrCapture err;
+  auto out = AudioOutput::withSilentDevice();
+  EXPECT_TRUE(out->isRealTime());
+  EXPECT_TRUE(out->isSilent());
+  Constant source(0.1f);
+  out->addSource(&source);
+  const auto start = std::chrono::steady_clock::now();
+  while (out->position() < AudioOutput::kSampleRate / 5 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out->removeSource(&source);
+  const std::int64_t pulled = source.frames();
+  EXPECT_GE(out->position(), AudioOutput::kSampleRate / 5);
+  // Real-time pace, not as fast as it can: 0.2 s of audio takes time to pass.
+  EXPECT_GT(elapsed, 0.05);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(source.frames(), pulled);  // removed: not called again
+  out.reset();
+  EXPECT_EQ(err.text(), "");
+}
+
+}  // namespace

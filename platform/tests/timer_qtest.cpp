@@ -1,0 +1,91 @@
+// Tests of the game's timer: interval 0 is stopped, n > 0 ticks every n ms.
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "Timer.h"
+
+using platform::Timer;
+
+class TimerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void zeroIsStopped();
+  void aOneMillisecondStepRunsOncePerArming();
+  void aHundredMillisecondsTicksSteadily();
+  void settingTheSameIntervalKeepsThePeriod();
+};
+
+void TimerTest::zeroIsStopped() {
+  int ticks = 0;
+  Timer timer([&] { ++ticks; });
+  QCOMPARE(timer.interval(), 0);
+  QTest::qWait(50);
+  QCOMPARE(ticks, 0);  // never started
+  timer.setInterval(5);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 5000);
+  timer.setInterval(0);
+  const int stoppedAt = ticks;
+  QTest::qWait(60);
+  QCOMPARE(ticks, stoppedAt);
+  timer.setInterval(-3);  // below zero is stopped too
+  QCOMPARE(timer.interval(), 0);
+}
+
+void TimerTest::aOneMillisecondStepRunsOncePerArming() {
+  // A deferred step: armed with 1 ms, it sets itself back to 0 first thing.
+  int runs = 0;
+  Timer* self = nullptr;
+  Timer step([&] {
+    self->setInterval(0);
+    ++runs;
+  });
+  self = &step;
+  step.setInterval(1);
+  QCOMPARE(runs, 0);  // never inside the code that arms it
+  QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+  QTest::qWait(30);
+  QCOMPARE(runs, 1);
+  step.setInterval(1);  // armed again: once more
+  QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 5000);
+  QTest::qWait(30);
+  QCOMPARE(runs, 2);
+}
+
+void TimerTest::aHundredMillisecondsTicksSteadily() {
+  int ticks = 0;
+  Timer timer([&] { ++ticks; });
+  QElapsedTimer clock;
+  clock.start();
+  timer.setInterval(100);
+  QTRY_COMPARE_WITH_TIMEOUT(ticks, 5, 10000);
+  timer.setInterval(0);
+  // Five periods of 100 ms: never early; generous about late on a busy machine.
+  QVERIFY(clock.elapsed() >= 490);
+  QTest::qWait(150);
+  QCOMPARE(ticks, 5);
+}
+
+void TimerTest::settingTheSameIntervalKeepsThePeriod() {
+  int ticks = 0;
+  Timer timer([&] { ++ticks; });
+  timer.setInterval(200);
+  // Re-setting 200 every 50 ms must not restart the count-down each time.
+  QElapsedTimer clock;
+  clock.start();
+  while (ticks == 0 && clock.elapsed() < 5000) {
+    QTest::qWait(50);
+    timer.setInterval(200);
+  }
+  QCOMPARE(ticks > 0, true);
+  timer.setInterval(0);
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication app(argc, argv);
+  TimerTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "timer_qtest.moc"
