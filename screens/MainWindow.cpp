@@ -165,6 +165,8 @@ void MainWindow::createControls() {
   brainBox_->setLineWidth(1);
   brainBox_->setSelectionMode(QAbstractItemView::SingleSelection);
   brainBox_->setUniformItemSizes(true);
+  brainBox_->setTextElideMode(Qt::ElideNone);  // long names are cut, not shortened
+  brainBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
                          {QPalette::WindowText, systemColour(6)},
                          {QPalette::Base, systemColour(5)}});

@@ -6,7 +6,11 @@ BUILD=$1; GAME=$2
 mkdir -p "$GAME"
 for f in "$BUILD"/share/zarvo/game/*; do
   [ -e "$f" ] || continue
-  [ -e "$GAME/$(basename "$f")" ] || cp -p "$f" "$GAME/"
+  name=$(basename "$f")
+  if [ ! -e "$GAME/$name" ]; then
+    cp -p "$f" "$GAME/$name"
+    chmod u+w "$GAME/$name"
+  fi
 done
 if [ ! -x "$BUILD/bin/zarvo" ]; then
   echo "The game window is not built yet; brains are in $GAME." >&2

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The game end to end on a real X display of its own (Xvfb, no window manager),
+# driven by xdotool at the places the windows give their controls:
+#   1. a whole game in a fresh working folder: the name typed, the door
+#      clicked, a brain chosen, Yes and No clicked, the guess lost, a word and
+#      a question typed, the answer given; the brain file must then hold the
+#      lesson byte for byte; the exit area ends the program;
+#   2. the program again with the character file missing: the check window
+#      shows the instructions, the main window never comes, and closing the
+#      check window ends the program.
+#
+#   game_e2e.sh ZARVO XHELPER [SHOTS_DIR]
+# With SHOTS_DIR, screenshots of the screens are written there.
+set -euo pipefail
+ZARVO=$(readlink -f "$1")
+XHELPER=$(readlink -f "$2")
+SHOTS=${3:+$(mkdir -p "$3" && readlink -f "$3")}
+SHARE=$(dirname "$ZARVO")/../share/zarvo
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; exit 1; }
+step() { echo "-- $*"; }
+
+# ---- a display of our own
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$tmp/display")"
+export SDL_AUDIODRIVER=dummy  # silent here, also where the machine has a sound device
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+
+# ---- reading the screen
+# Pixels of a rectangle of the screen (x y w h), one "r g b" line each.
+pixels() {
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+count_dark() { pixels "$@" | awk '$1 < 70 && $2 < 70 && $3 < 70' | wc -l; }
+count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
+count_light_green() { pixels "$@" | awk '$1 > 100 && $1 < 160 && $2 > 230 && $3 > 100 && $3 < 160' | wc -l; }
+count_white() { pixels "$@" | awk '$1 > 240 && $2 > 240 && $3 > 240' | wc -l; }
+
+# wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds.
+wait_for() {
+  local limit=$1 what=$2; shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "waited ${limit}s for $what"
+    sleep 0.1
+  done
+}
+
+# The main window's client area lies at 71, 90 on the screen; every place
+# below is the control's own (in pixels) from there.
+X0=71 Y0=90
+at() { echo $((X0 + $1)) $((Y0 + $2)); }
+click_at() { xdotool mousemove $(at "$1" "$2") click 1; }
+
+# The answer buttons: their captions are black when enabled, grey when not.
+YES=(144 400) NO=(80 400)
+caption_dark() { count_dark $(at $(($1 + 15)) $(($2 + 20))) 27 17; }
+enabled() { [ "$(caption_dark "$@")" -gt 3 ]; }
+disabled() { [ "$(caption_dark "$@")" -eq 0 ]; }
+# After an answer the talk ticks lock the buttons, then let them go.
+answer() {  # NAME X Y
+  local name=$1 x=$2 y=$3
+  wait_for 3 "$name to be locked while Zarvo talks" disabled "$x" "$y"
+  wait_for 15 "$name to be enabled again" enabled "$x" "$y"
+}
+shot() { [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/$1"; }
+window_of() { xdotool search --name "$1" 2>/dev/null | head -n1; }
+has_window() { [ -n "$(window_of "$1")" ]; }
+# at_least N COUNTER ARGS...: the counter counts N or more (run anew each time).
+at_least() { local n=$1; shift; [ "$("$@")" -ge "$n" ]; }
+alive() { kill -0 "$1" 2>/dev/null; }
+gone() { ! alive "$1"; }
+
+# ---- 1. a whole game
+step "a game in a fresh working folder"
+game="$tmp/game"
+mkdir -p "$game"
+printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$game/Test.brn"
+printf ' 5 \r\n 1            IS IT AN ANIMAL?\r\n 2            IS IT FINE?\r\n 3            DOG\r\n 4            ROCK\r\n 5            SAND\r\n' >"$tmp/expected.brn"
+for f in office.gif hitch.mid; do [ -f "$SHARE/game/$f" ] && cp "$SHARE/game/$f" "$game/"; done
+
+(cd "$game" && exec "$ZARVO") &
+zarvo=$!
+pids+=($zarvo)
+wait_for 20 "the main window" has_window 'DR. ZARVO'
+main=$(window_of 'DR. ZARVO')
+geometry=$(xdotool getwindowgeometry "$main")
+grep -q "Position: 71,90" <<<"$geometry" || fail "main window not at 71,90: $geometry"
+grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $geometry"
+[ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
+# The opening text: line 2 in red; the name box has the focus.
+wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
+shot opening.png
+
+xdotool type --delay 60 bob
+click_at 412 376  # the door
+wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
+[ "$(count_red $(at 316 124) 90 12)" -gt 10 ] || fail "no brain listed"
+
+click_at 340 127  # the first brain: Test.brn
+answer "Yes (the prompt)" "${YES[@]}"
+click_at $((YES[0] + 28)) $((YES[1] + 28))
+answer "No (IS IT AN ANIMAL?)" "${NO[@]}"
+click_at $((NO[0] + 28)) $((NO[1] + 28))
+sleep 2
+shot game.png  # the guess, spoken
+answer "No (the guess ROCK)" "${NO[@]}"
+click_at $((NO[0] + 28)) $((NO[1] + 28))  # wrong: Zarvo lost
+
+wait_for 10 "the word box" at_least 200 count_light_green $(at 288 144) 153 13
+sleep 0.3
+xdotool type --delay 60 sand
+xdotool key Return
+sleep 0.5
+xdotool type --delay 60 "is it fine"
+xdotool key Return
+answer "Yes (does the question describe SAND?)" "${YES[@]}"
+click_at $((YES[0] + 28)) $((YES[1] + 28))
+
+wait_for 10 "the lesson in Test.brn" cmp -s "$game/Test.brn" "$tmp/expected.brn"
+wait_for 10 "the brain list again" at_least 500 count_white $(at 316 124) 90 30
+alive "$zarvo" || fail "the game ended early"
+click_at 130 180  # the exit area
+wait_for 3 "the program to end at the exit area" gone "$zarvo"
+
+# ---- 2. the character file missing
+step "the character file missing"
+mkdir -p "$tmp/prefix/bin" "$tmp/game2"
+cp "$ZARVO" "$tmp/prefix/bin/zarvo"
+(cd "$tmp/game2" && exec "$tmp/prefix/bin/zarvo") &
+zarvo=$!
+pids+=($zarvo)
+wait_for 20 "the check window" has_window '^Verifying$'
+# The last line of the instructions (line 17) is printed; no main window.
+wait_for 10 "the instructions" at_least 100 count_dark $(at 0 272) 500 17
+sleep 1
+[ -z "$(window_of 'DR. ZARVO')" ] || fail "the main window opened without the character"
+alive "$zarvo" || fail "the program ended with the instructions up"
+shot instructions.png
+"$XHELPER" close Verifying || fail "no check window to close"
+wait_for 5 "the program to end with its last window" gone "$zarvo"
+
+echo "PASS"
