@@ -68,6 +68,7 @@ void Character::take(const CharacterFile& file, const Figure& figure) {
   });
   balloon_->setLook(settings_);
   place();
+  if (shown_) window_->appear();
 }
 
 VoiceParams Character::voiceParams() const {

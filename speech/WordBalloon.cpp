@@ -103,7 +103,12 @@ void WordBalloon::setAnchor(const QRect& figureOnScreen, QPoint mouthOnScreen) {
   if (!segments_.empty()) relayout();
 }
 
-void WordBalloon::textStarted(int id, const QString& text) {
+void WordBalloon::textStarted(int id, const QString& spoken) {
+  // Line breaks and tabs are blanks here; positions in the text stay as they are.
+  QString text = spoken;
+  for (QChar& c : text) {
+    if (c.isSpace()) c = QLatin1Char(' ');
+  }
   const QString shown = text.trimmed();
   if (shown.isEmpty()) return;
   hideTimer_.stop();
@@ -168,9 +173,21 @@ QString WordBalloon::shownText() const {
   return all.left(shown);
 }
 
+int WordBalloon::topLine() const {
+  int shown = 0;
+  const QString all = joined(&shown);
+  QTextLayout layout;
+  layOut(layout, all, font_, textWidth_);
+  const int lines = layout.lineCount();
+  if (lines <= kVisibleLines) return 0;
+  const int current = layout.lineForTextPosition(qMax(0, shown - 1)).lineNumber();
+  return qBound(0, current - kVisibleLines + 1, lines - kVisibleLines);
+}
+
 void WordBalloon::relayout() {
   QTextLayout layout;
-  const QSizeF textSize = layOut(layout, joined(nullptr), font_, textWidth_);
+  QSizeF textSize = layOut(layout, joined(nullptr), font_, textWidth_);
+  if (layout.lineCount() > kVisibleLines) textSize.setHeight(layout.lineAt(kVisibleLines).y());
   const QSize body(int(std::ceil(textSize.width())) + 2 * kPadX,
                    int(std::ceil(textSize.height())) + 2 * kPadY);
   QScreen* screen = QGuiApplication::screenAt(mouth_);
@@ -232,14 +249,24 @@ void WordBalloon::paintEvent(QPaintEvent*) {
   const QString all = joined(&shown);
   QTextLayout layout;
   layOut(layout, all, font_, textWidth_);
-  QTextLayout::FormatRange hidden;
-  hidden.start = shown;
-  hidden.length = int(all.size()) - shown;
-  hidden.format.setForeground(Qt::transparent);
   p.setPen(ink_);
   const QPointF origin((placed_.tailLeft ? kTail : 0) + kPadX, kPadY);
-  layout.draw(&p, origin, hidden.length > 0 ? QList<QTextLayout::FormatRange>{hidden}
-                                            : QList<QTextLayout::FormatRange>{});
+  p.setClipRect(QRectF(origin.x(), origin.y(), width(), height() - 2 * kPadY));
+  const QPointF at = origin - QPointF(0, layout.lineAt(topLine()).y());
+  // Only what has been heard is drawn: whole lines, then the heard part of
+  // the line being spoken, cut off after its last word.
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    if (line.textStart() >= shown) break;
+    if (line.textStart() + line.textLength() <= shown) {
+      line.draw(&p, at);
+      continue;
+    }
+    p.save();
+    p.setClipRect(QRectF(at + line.position(), QSizeF(line.cursorToX(shown), line.height())), Qt::IntersectClip);
+    line.draw(&p, at);
+    p.restore();
+  }
 }
 
 }  // namespace speech

@@ -34,6 +34,7 @@ class WordBalloon : public QWidget {
   static constexpr int kGap = 2;          // between the figure and the tail's tip
   static constexpr int kPadX = 10, kPadY = 7;
   static constexpr int kMaxLines = 7;     // a longer sentence starts a new balloon
+  static constexpr int kVisibleLines = 9; // a longer text scrolls as it is spoken
   static constexpr int kHideDelayMs = 1500;
 
   explicit WordBalloon(QWidget* gameWindow);
@@ -55,6 +56,10 @@ class WordBalloon : public QWidget {
   // What the balloon holds, and the part of it shown so far.
   QString text() const;
   QString shownText() const;
+
+  // The first line in view: 0 unless the text is longer than kVisibleLines,
+  // when the view follows the words being spoken.
+  int topLine() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

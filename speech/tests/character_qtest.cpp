@@ -242,6 +242,61 @@ class CharacterTest : public QObject {
     QVERIFY(!w->isAppearing());
   }
 
+  void balloonGoesBesideTheFigureOnTheScreen_data() {
+    QTest::addColumn<QRect>("figure");
+    QTest::addColumn<QPoint>("mouth");
+    QTest::addColumn<QSize>("body");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("tailLeft");
+    const QRect screen(0, 0, 1280, 1024);
+    const int t = WordBalloon::kTail, g = WordBalloon::kGap;
+    // Right of the figure, its top a little above the mouth.
+    QTest::newRow("right") << QRect(445, 255, 130, 200) << QPoint(500, 305) << QSize(200, 80)
+                           << QRect(575 + g, 287, 200 + t, 80) << true;
+    // No room on the right: on the left.
+    QTest::newRow("left") << QRect(1100, 255, 130, 200) << QPoint(1150, 305) << QSize(200, 80)
+                          << QRect(1100 - g - 200 - t, 287, 200 + t, 80) << false;
+    // Room on neither side: the roomier one, pushed onto the screen.
+    QTest::newRow("neither") << QRect(100, 255, 1000, 200) << QPoint(500, 305) << QSize(200, 80)
+                             << QRect(1280 - 200 - t, 287, 200 + t, 80) << true;
+    // Kept within the screen's height.
+    QTest::newRow("at the top") << QRect(445, -40, 130, 200) << QPoint(500, 0) << QSize(200, 80)
+                                << QRect(575 + g, 0, 200 + t, 80) << true;
+    QTest::newRow("at the bottom") << QRect(445, 900, 130, 200) << QPoint(500, 1010) << QSize(200, 80)
+                                   << QRect(575 + g, 1024 - 80, 200 + t, 80) << true;
+  }
+  void balloonGoesBesideTheFigureOnTheScreen() {
+    QFETCH(QRect, figure);
+    QFETCH(QPoint, mouth);
+    QFETCH(QSize, body);
+    QFETCH(QRect, rect);
+    QFETCH(bool, tailLeft);
+    const BalloonPlacement p = placeBalloon(figure, mouth, body, QRect(0, 0, 1280, 1024));
+    QCOMPARE(p.rect, rect);
+    QCOMPARE(p.tailLeft, tailLeft);
+    // The tail leaves the bubble at the mouth's height where it can, and
+    // always between the rounded corners.
+    QVERIFY(p.tailY >= 10 && p.tailY <= rect.height() - 10);
+    if (mouth.y() - rect.top() >= 16 && mouth.y() - rect.top() <= rect.height() - 16) {
+      QCOMPARE(p.tailY, mouth.y() - rect.top());
+    }
+  }
+
+  void speaksSilentlyWithoutAnEngine() {
+    auto* silent = new SpeakingCharacter(game_.get(), static_cast<platform::SpeechEngine*>(nullptr));
+    QVERIFY(silent->Load("Genie", ZARVO_GENIE_ACS));
+    Character* genie = silent->Item("Genie");
+    genie->Show();
+    genie->Left(320);
+    genie->Top(220);
+    genie->Speak("One two three");
+    genie->Speak("four");
+    WordBalloon* balloon = genie->balloon();
+    QVERIFY(QTest::qWaitFor([&] { return balloon->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return balloon->shownText() == "One two three four"; }, 8000));
+    QVERIFY(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 8000));
+  }
+
   void balloonShowsTheWordsAsHeard_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<QPoint>>("words");  // (position, length) reached
@@ -315,6 +370,27 @@ class CharacterTest : public QObject {
       voice_->playAll(i, kGreeting);
     }
     QCOMPARE(genie->balloon()->text(), QString(kGreeting));
+  }
+
+  void aLongTextScrollsAsItIsSpoken() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    QString text;
+    for (int i = 0; i < 60; ++i) text += QStringLiteral("word%1\n").arg(i);
+    genie->Speak(text.toStdString());
+    emit voice_->textStarted(1, text);
+    WordBalloon* balloon = genie->balloon();
+    QCOMPARE(balloon->text(), text.trimmed().replace('\n', ' '));  // line breaks are blanks
+    QCOMPARE(balloon->topLine(), 0);
+    const int height = balloon->height();
+    QVERIFY(height < 400);
+    emit voice_->wordStarted(1, int(text.indexOf("word30")), 6);
+    const int middle = balloon->topLine();
+    QVERIFY(middle > 0);
+    emit voice_->wordStarted(1, int(text.indexOf("word59")), 6);
+    QVERIFY(balloon->topLine() > middle);
+    QCOMPARE(balloon->height(), height);
+    for (const Control& c : kControls) QVERIFY(!balloon->geometry().intersects(c.rect.translated(kClient)));
   }
 
   void balloonHidesAfterTheSpeech() {

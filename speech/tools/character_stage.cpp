@@ -3,11 +3,12 @@
 // game's set-up, placing and a few lines, so the character can be looked at
 // and screenshotted on a real display.
 //
-//   character_stage [--quit-after MS] [--place-after MS] [--background PICTURE] [FILE.acs]
+//   character_stage [--quit-after MS] [--place-after MS] [--background PICTURE]
+//                   [--say TEXT] [FILE.acs]
 //
 // Without FILE.acs the character comes from the usual chars folder. With
 // --background the window shows that picture (the game's office.gif) under the
-// boxes. Progress is printed with the time since start, to time screenshots by.
+// boxes. --say replaces the greeting. Progress is printed with the time since start, to time screenshots by.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <string>
 
 #include "SpeakingCharacter.h"
 
@@ -72,12 +74,17 @@ int main(int argc, char** argv) {
   int quitAfter = 15000, placeAfter = 1500;
   QString file = QStringLiteral("Genie.acs");
   QString background;
+  std::string greeting =
+      "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is "
+      "called Word.";
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--quit-after" && i + 1 < args.size()) {
       quitAfter = args[++i].toInt();
     } else if (args[i] == "--place-after" && i + 1 < args.size()) {
       placeAfter = args[++i].toInt();
+    } else if (args[i] == "--say" && i + 1 < args.size()) {
+      greeting = args[++i].toStdString();
     } else if (args[i] == "--background" && i + 1 < args.size()) {
       background = args[++i];
     } else {
@@ -105,12 +112,10 @@ int main(int argc, char** argv) {
   genie->Show();
   say("shown");
 
-  QTimer::singleShot(placeAfter, &game, [genie] {
+  QTimer::singleShot(placeAfter, &game, [genie, greeting] {
     genie->Left(320);
     genie->Top(220);
-    genie->Speak(
-        "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one "
-        "is called Word.");
+    genie->Speak(greeting);
     say("placed; greeting");
   });
   QTimer::singleShot(placeAfter + 11000, &game, [genie] {
