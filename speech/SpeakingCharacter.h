@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 #include "Character.h"
@@ -30,6 +31,9 @@ class SpeakingCharacter : public QObject {
   SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine);
   // The same with any voice (tests, tools); the voice is not owned.
   SpeakingCharacter(QWidget* gameWindow, Voice* voice);
+  // No engine: characters speak silently.
+  SpeakingCharacter(QWidget* gameWindow, std::nullptr_t)
+      : SpeakingCharacter(gameWindow, static_cast<Voice*>(nullptr)) {}
   ~SpeakingCharacter() override;
 
   // Loads the character file `fileName` as `characterId`. A bare or relative

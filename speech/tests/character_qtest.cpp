@@ -283,7 +283,7 @@ class CharacterTest : public QObject {
   }
 
   void speaksSilentlyWithoutAnEngine() {
-    auto* silent = new SpeakingCharacter(game_.get(), static_cast<platform::SpeechEngine*>(nullptr));
+    auto* silent = new SpeakingCharacter(game_.get(), nullptr);
     QVERIFY(silent->Load("Genie", ZARVO_GENIE_ACS));
     Character* genie = silent->Item("Genie");
     genie->Show();

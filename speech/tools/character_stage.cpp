@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   platform::SpeechEngine engine(platform::AudioOutput::shared());
   speech::SpeakingCharacter agent(&game, &engine);
 #else
-  speech::SpeakingCharacter agent(&game, static_cast<platform::SpeechEngine*>(nullptr));
+  speech::SpeakingCharacter agent(&game, nullptr);
 #endif
   // As the game window does it.
   if (!agent.Load(QStringLiteral("Genie"), file)) std::printf("load failed: %s\n", qPrintable(agent.lastError()));
