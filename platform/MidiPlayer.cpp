@@ -6,9 +6,12 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "AudioOutput.h"
@@ -76,43 +79,72 @@ struct MidiPlayer::Impl final : AudioSource {
   std::string soundFontPath;
 
   mutable std::mutex mutex;  // guards everything below; held while rendering
+  std::condition_variable loaded;
+  std::thread loader;         // loads the soundfont, off the caller's thread
+  bool loading = false;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
   fluid_player_t* player = nullptr;
-  std::string name;           // the file playing, as the command named it
+  std::string name;           // the file playing (or waiting), as the command named it
+  std::vector<char> waiting;  // a tune to start as soon as the soundfont is in
   bool sounding = false;      // the synth is rendered
   std::int64_t tailLeft = 0;  // frames still rendered after the tune ended
   std::vector<float> left = std::vector<float>(kChunk), right = std::vector<float>(kChunk);
 
-  Impl(AudioOutput& o, std::string sf) : out(o), soundFontPath(std::move(sf)) {}
+  Impl(AudioOutput& o, std::string sf) : out(o), soundFontPath(std::move(sf)) {
+    routeFluidLog();
+    std::lock_guard lock(mutex);
+    startLoading();
+  }
 
   ~Impl() override {
+    if (loader.joinable()) loader.join();
     if (player) delete_fluid_player(player);
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
 
-  // Makes the synth with its soundfont, once. False when the soundfont is
-  // missing or unreadable (then tried again at the next play).
-  bool ensureSynth() {
-    if (synth) return true;
-    if (!isRegularFile(soundFontPath)) return false;
-    if (!settings) {
-      settings = new_fluid_settings();
-      if (!settings) return false;
-      fluid_settings_setnum(settings, "synth.sample-rate", AudioOutput::kSampleRate);
-      fluid_settings_setstr(settings, "player.timing-source", "sample");
-      fluid_settings_setint(settings, "synth.lock-memory", 0);
-      fluid_settings_setnum(settings, "synth.gain", 0.8);
+  // Loading the soundfont takes about 0.1 s, too long for the caller of a
+  // command to wait: a thread of ours loads it, and a tune played meanwhile
+  // starts when it is in. Called with the mutex held; does nothing while a
+  // load runs or once the synth exists.
+  void startLoading() {
+    if (loading || synth || !isRegularFile(soundFontPath)) return;
+    if (loader.joinable()) loader.join();  // a failed load, long finished
+    loading = true;
+    loader = std::thread([this] { load(); });
+  }
+
+  void load() {
+    fluid_settings_t* st = new_fluid_settings();
+    fluid_synth_t* sy = nullptr;
+    if (st) {
+      fluid_settings_setnum(st, "synth.sample-rate", AudioOutput::kSampleRate);
+      fluid_settings_setstr(st, "player.timing-source", "sample");
+      fluid_settings_setint(st, "synth.lock-memory", 0);
+      fluid_settings_setnum(st, "synth.gain", 0.8);
+      sy = new_fluid_synth(st);
+      if (sy && fluid_synth_sfload(sy, soundFontPath.c_str(), 1) == FLUID_FAILED) {
+        delete_fluid_synth(sy);
+        sy = nullptr;
+      }
     }
-    fluid_synth_t* s = new_fluid_synth(settings);
-    if (!s) return false;
-    if (fluid_synth_sfload(s, soundFontPath.c_str(), 1) == FLUID_FAILED) {
-      delete_fluid_synth(s);
-      return false;
+    std::lock_guard lock(mutex);
+    if (sy) {
+      settings = st;
+      synth = sy;
+    } else if (st) {
+      delete_fluid_settings(st);
     }
-    synth = s;
-    return true;
+    loading = false;
+    if (!waiting.empty()) {
+      std::vector<char> bytes;
+      bytes.swap(waiting);
+      const std::string file = name;
+      name.clear();
+      if (synth) start(bytes, file);
+    }
+    loaded.notify_all();
   }
 
   bool playing() const {
@@ -127,20 +159,12 @@ struct MidiPlayer::Impl final : AudioSource {
     }
     if (synth) fluid_synth_all_sounds_off(synth, -1);
     sounding = false;
+    waiting.clear();
     name.clear();
   }
 
-  std::uint32_t play(const std::string& file) {
-    if (!isRegularFile(file)) return mci::kFileNotFound;
-    if (!fluid_is_midifile(file.c_str())) return mci::kInvalidFile;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return mci::kInvalidFile;
-    if (out.isSilent()) return mci::kHardware;
-
-    std::lock_guard lock(mutex);
-    if (playing() && lower(name) == lower(file)) return mci::kOk;
-    if (!ensureSynth()) return mci::kCannotLoadDriver;
+  // Starts `bytes` on the synth. Called with the mutex held, synth present.
+  std::uint32_t start(const std::vector<char>& bytes, const std::string& file) {
     fluid_player_t* p = new_fluid_player(synth);
     if (!p) return mci::kHardware;
     if (fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
@@ -161,16 +185,43 @@ struct MidiPlayer::Impl final : AudioSource {
     return mci::kOk;
   }
 
+  std::uint32_t play(const std::string& file) {
+    if (!isRegularFile(file)) return mci::kFileNotFound;
+    if (!fluid_is_midifile(file.c_str())) return mci::kInvalidFile;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return mci::kInvalidFile;
+    if (out.isSilent()) return mci::kHardware;
+    if (!isRegularFile(soundFontPath)) return mci::kCannotLoadDriver;
+
+    std::lock_guard lock(mutex);
+    const bool same = lower(name) == lower(file);
+    if (same && (playing() || !waiting.empty())) return mci::kOk;
+    if (synth) return start(bytes, file);
+    startLoading();
+    if (!loading) return mci::kCannotLoadDriver;
+    dropPlayer();
+    waiting = std::move(bytes);
+    name = file;
+    return mci::kOk;
+  }
+
   std::uint32_t stop(const std::string& file) {
     std::lock_guard lock(mutex);
-    // Also in the last notes' ring after the end: the stop silences them.
-    if (!player || !sounding || lower(name) != lower(file)) return mci::kDeviceNotOpen;
+    // Also in the last notes' ring after the end, and before the soundfont is in.
+    const bool waits = !waiting.empty();
+    if ((!waits && (!player || !sounding)) || lower(name) != lower(file)) return mci::kDeviceNotOpen;
     dropPlayer();
     return mci::kOk;
   }
 
   void mix(float* buffer, int frames) override {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
+    // Driven by render() rather than a device: wait for the soundfont
+    // instead of leaving the start of the tune out.
+    if (!waiting.empty() && !out.isRealTime()) {
+      loaded.wait_for(lock, std::chrono::seconds(10), [this] { return !loading; });
+    }
     int done = 0;
     while (sounding && synth && done < frames) {
       const int n = std::min(kChunk, frames - done);
@@ -194,7 +245,6 @@ struct MidiPlayer::Impl final : AudioSource {
 
 MidiPlayer::MidiPlayer(AudioOutput& out, std::string soundFont)
     : d_(std::make_unique<Impl>(out, std::move(soundFont))) {
-  routeFluidLog();
   out.addSource(d_.get());
 }
 
@@ -207,7 +257,7 @@ MidiPlayer& MidiPlayer::shared() {
 
 bool MidiPlayer::isPlaying() const {
   std::lock_guard lock(d_->mutex);
-  return d_->playing();
+  return d_->playing() || !d_->waiting.empty();
 }
 
 std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply,

@@ -30,8 +30,9 @@ constexpr std::uint32_t kInvalidFile = 296;  // not a MIDI file
 inline constexpr const char* kSoundFontPath = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // Plays MIDI files with FluidSynth, rendered inside the mixer of `out`. One
-// tune at a time, played once. Nothing is printed: FluidSynth's messages go
-// to qDebug.
+// tune at a time, played once. The soundfont is loaded by a thread of its own
+// from construction on; a tune played before it is in starts when it is.
+// Nothing is printed: FluidSynth's messages go to qDebug.
 class MidiPlayer {
  public:
   explicit MidiPlayer(AudioOutput& out, std::string soundFont = kSoundFontPath);

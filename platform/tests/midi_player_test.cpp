@@ -104,6 +104,17 @@ TEST_F(MidiPlayerTest, PlayIsHeardAndStopSilencesAtOnce) {
   EXPECT_EQ(err.text(), "");
 }
 
+TEST_F(MidiPlayerTest, AStopRightAfterThePlayCancelsTheTune) {
+  // Most likely still loading the soundfont: the tune must not start later.
+  MidiPlayer fresh(*out);
+  EXPECT_EQ(fresh.command("play tune.mid"), mci::kOk);
+  EXPECT_TRUE(fresh.isPlaying());
+  EXPECT_EQ(fresh.command("stop tune.mid"), mci::kOk);
+  EXPECT_FALSE(fresh.isPlaying());
+  EXPECT_EQ(render(1.0).peak, 0.0f);
+  EXPECT_EQ(fresh.command("stop tune.mid"), mci::kDeviceNotOpen);
+}
+
 TEST_F(MidiPlayerTest, VerbsAndNamesIgnoreCaseAndNamesMayBeQuoted) {
   EXPECT_EQ(player->command("PLAY \"tune.mid\""), mci::kOk);
   EXPECT_GT(render(0.3).rms, 0.005);
