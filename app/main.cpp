@@ -15,6 +15,9 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   // A file-size limit makes a save fail rather than end the game.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The sound library would turn SIGINT and SIGTERM into events that nobody
+  // reads, so that the game could no longer be stopped by them.
+  qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zarvo"));

@@ -76,6 +76,7 @@ int mapTime(xcb_connection_t* c, xcb_window_t root, const char* title, char** co
     const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
     const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
     std::free(e);
+    if (mapped && std::getenv("XHELPER_DEBUG")) std::fprintf(stderr, "mapped %x \"%s\"\n", w, windowName(c, w).c_str());
     if (mapped && startsWith(windowName(c, w), title)) {
       micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
       break;

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Benchmarks of the game's windows on an X display of their own (Xvfb), each
+# reported as a ratio against a minimal Qt program (one empty window of the
+# same size and place) measured in the same run:
+#   start  from the start of the program to its main window being mapped
+#          (median of RUNS starts each, taken in turn, after one warm-up each)
+#   idle   CPU time of all its threads over 10 s on the game screen after the
+#          greeting, with nobody playing
+#
+#   tests-e2e/bench.sh [BUILD_DIR] [RUNS]      (defaults: build, 9)
+set -euo pipefail
+BUILD=$(readlink -f "${1:-build}")
+RUNS=${2:-9}
+ZARVO=$BUILD/bin/zarvo MINIMAL=$BUILD/bin/minimal_window XHELPER=$BUILD/bin/xhelper
+for p in "$ZARVO" "$MINIMAL" "$XHELPER"; do
+  [ -x "$p" ] || { echo "bench: $p is not built (cmake --build $BUILD)" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/display")"
+export SDL_AUDIODRIVER=dummy
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+
+game=$tmp/game
+mkdir -p "$game"
+cp "$BUILD"/share/zarvo/game/* "$game/" 2>/dev/null || true
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
+
+# ---- start to the main window mapped
+map_time() {  # TITLE PROGRAM
+  (cd "$game" && "$XHELPER" map-time "$1" "$2")
+}
+map_time "   DR. ZARVO" "$ZARVO" >/dev/null
+map_time minimal "$MINIMAL" >/dev/null
+: >"$tmp/z" && : >"$tmp/m"
+for _ in $(seq "$RUNS"); do
+  map_time "   DR. ZARVO" "$ZARVO" >>"$tmp/z"
+  map_time minimal "$MINIMAL" >>"$tmp/m"
+done
+z_start=$(median <"$tmp/z")
+m_start=$(median <"$tmp/m")
+
+# ---- CPU while idle
+threads() {  # PID: "name ns" for each of its threads, run time so far
+  for t in /proc/"$1"/task/*; do echo "$(tr ' ' _ <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"; done
+}
+idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tmp/NAME.threads
+  threads "$1" >"$tmp/$2.before"
+  sleep 10
+  threads "$1" >"$tmp/$2.after"
+  paste "$tmp/$2.before" "$tmp/$2.after" |
+    awk '{ d = $4 - $2; if (d > 0) printf "    %-16s %.1f ms\n", $1, d / 1e6 }' >"$tmp/$2.threads"
+  paste "$tmp/$2.before" "$tmp/$2.after" | awk '{ s += $4 - $2 } END { printf "%d", s }'
+}
+
+(cd "$game" && exec "$ZARVO") 2>/dev/null &
+zarvo=$!
+pids+=($zarvo)
+for _ in $(seq 200); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 1
+xdotool type --delay 50 bench
+xdotool mousemove $((71 + 412)) $((90 + 376)) click 1
+sleep 12  # the greeting: 70 talk ticks and its speech
+z_idle=$(idle_ns "$zarvo" zarvo)
+kill "$zarvo"
+
+"$MINIMAL" 2>/dev/null &
+minimal=$!
+pids+=($minimal)
+sleep 2
+m_idle=$(idle_ns "$minimal" minimal)
+kill "$minimal"
+
+printf 'start to main window mapped: zarvo %.1f ms, minimal Qt window %.1f ms, ratio %s (median of %d)\n' \
+  "$(awk -v v="$z_start" 'BEGIN { print v / 1000 }')" "$(awk -v v="$m_start" 'BEGIN { print v / 1000 }')" \
+  "$(ratio "$z_start" "$m_start")" "$RUNS"
+printf 'CPU time idle on the game screen for 10 s: zarvo %.1f ms (%.2f%% of a core), minimal Qt window %.1f ms, ratio %s\n' \
+  "$(awk -v v="$z_idle" 'BEGIN { print v / 1e6 }')" "$(awk -v v="$z_idle" 'BEGIN { print v / 1e8 }')" \
+  "$(awk -v v="$m_idle" 'BEGIN { print v / 1e6 }')" "$(ratio "$z_idle" "$m_idle")"
+[ "$m_idle" -gt 0 ] || echo "  (the minimal program used no measurable CPU: the ratio has no finite value)"
+echo "  zarvo by thread:"
+cat "$tmp/zarvo.threads"
