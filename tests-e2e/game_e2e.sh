@@ -103,6 +103,7 @@ grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $ge
 [ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
 # The opening text: line 2 in red; the name box has the focus.
 wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
+[ -z "${SHOTS:-}" ] || sleep 2.5  # the genie's entrance
 shot opening.png
 
 xdotool type --delay 60 bob
@@ -110,14 +111,29 @@ click_at 412 376  # the door
 wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
 [ "$(count_red $(at 316 124) 90 12)" -gt 10 ] || fail "no brain listed"
 
+# For the pictures, the greeting is let to end first, so that the game's own
+# lines are in the balloon when it is taken.
+[ -z "${SHOTS:-}" ] || sleep 9
 click_at 340 127  # the first brain: Test.brn
 answer "Yes (the prompt)" "${YES[@]}"
 click_at $((YES[0] + 28)) $((YES[1] + 28))
 answer "No (IS IT AN ANIMAL?)" "${NO[@]}"
 click_at $((NO[0] + 28)) $((NO[1] + 28))
-sleep 2
-shot game.png  # the guess, spoken
-answer "No (the guess ROCK)" "${NO[@]}"
+if [ -n "${SHOTS:-}" ]; then  # the guess, spoken, taken while the face is up
+  sleep 3
+  for _ in $(seq 20); do
+    shot game.png
+    [ "$(convert "$SHOTS/game.png" -crop 122x183+$((X0 + 245))+$((Y0 + 229)) +repage -depth 8 txt:- |
+      sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+      awk '$1 > 200 && $2 > 120 && $2 < 200 && $3 > 90 && $3 < 170' | wc -l)" -gt 500 ] && break
+    sleep 0.05
+  done
+fi
+if [ -n "${SHOTS:-}" ]; then  # the lock may have come and gone meanwhile
+  wait_for 15 "No to be enabled again" enabled "${NO[@]}"
+else
+  answer "No (the guess ROCK)" "${NO[@]}"
+fi
 click_at $((NO[0] + 28)) $((NO[1] + 28))  # wrong: Zarvo lost
 
 wait_for 10 "the word box" at_least 200 count_light_green $(at 288 144) 153 13
