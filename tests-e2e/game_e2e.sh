@@ -30,13 +30,8 @@ fail() { echo "FAIL: $*" >&2; [ -n "${SHOTS:-}" ] && import -window root "$SHOTS
 step() { echo "-- $*"; }
 
 # ---- a display of our own
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$tmp/display")"
-export SDL_AUDIODRIVER=dummy  # silent here, also where the machine has a sound device
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+source "$(dirname "$0")/display.sh"
+start_display "$tmp" || fail "no display"
 
 # ---- reading the screen
 # Pixels of a rectangle of the screen (x y w h), one "r g b" line each.
