@@ -236,11 +236,11 @@ void MainWindow::createControls() {
 
 void MainWindow::readBrainList() {
   // A plain listing, once: the list never changes while the game runs, even
-  // when brains are added to or taken from the folder. Names in alphabetical
+  // when brains are added to or taken from the folder. Files only, hidden ones
+  // left out, the pattern's letters of either case; names in alphabetical
   // order, small and capital letters alike.
-  const QStringList names = QDir(QStringLiteral(".")).entryList(
-      {QString::fromLatin1(kBrainPattern)}, QDir::Files | QDir::Readable | QDir::Hidden,
-      QDir::Name | QDir::IgnoreCase);
+  const QStringList names = QDir(QStringLiteral(".")).entryList({QString::fromLatin1(kBrainPattern)}, QDir::Files,
+                                                                 QDir::Name | QDir::IgnoreCase);
   brainBox_->addItems(names);
 }
 

@@ -7,7 +7,8 @@
 #      lesson byte for byte; the exit area ends the program;
 #   2. the program again with the character file missing: the check window
 #      shows the instructions, the main window never comes, and closing the
-#      check window ends the program.
+#      check window ends the program;
+#   3. closing the main window during the greeting ends the program.
 #
 #   game_e2e.sh ZARVO XHELPER [SHOTS_DIR]
 # With SHOTS_DIR, screenshots of the screens are written there.
@@ -163,5 +164,17 @@ alive "$zarvo" || fail "the program ended with the instructions up"
 shot instructions.png
 "$XHELPER" close Verifying || fail "no check window to close"
 wait_for 5 "the program to end with its last window" gone "$zarvo"
+
+# ---- 3. the main window's close box
+step "closing the main window while Zarvo talks"
+(cd "$game" && exec "$ZARVO") &
+zarvo=$!
+pids+=($zarvo)
+wait_for 20 "the main window" has_window 'DR. ZARVO'
+xdotool type --delay 60 x
+click_at 412 376
+wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
+"$XHELPER" close "   DR. ZARVO" || fail "no main window to close"
+wait_for 5 "the program to end with its window" gone "$zarvo"
 
 echo "PASS"

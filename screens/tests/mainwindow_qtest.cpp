@@ -228,7 +228,8 @@ void MainWindowTest::brainListIsReadOnceInNameOrder() {
              {"Country.BRN", kAnimal},
              {"notes.txt", "x"},
              {"brn", "x"},
-             {"x.brnn", "x"}});
+             {"x.brnn", "x"},
+             {".hidden.brn", kAnimal}});
   QDir(f.folder.path(".")).mkdir(QStringLiteral("folder.brn"));
   f.folder.write("later.brn", kAnimal);  // after the window read the folder
   QListWidget* list = f.window->brainList();
