@@ -10,9 +10,10 @@
 
 int main(int argc, char* argv[]) {
   // On a Wayland desktop the game runs through XWayland, where windows keep
-  // the places the game gives them and the character floats beside the window.
+  // the places the game gives them and the character floats beside the window;
+  // Wayland itself only where there is no XWayland.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   // A file-size limit makes a save fail rather than end the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // The sound library would turn SIGINT and SIGTERM into events that nobody

@@ -4,7 +4,8 @@
 #   1. a whole game in a fresh working folder: the name typed, the door
 #      clicked, a brain chosen, Yes and No clicked, the guess lost, a word and
 #      a question typed, the answer given; the brain file must then hold the
-#      lesson byte for byte; the exit area ends the program;
+#      lesson byte for byte; the exit area ends the program; the same game
+#      again under a file-size limit, where the save fails and the game goes on;
 #   2. the program again with the character file missing: the check window
 #      shows the instructions, the main window never comes, and closing the
 #      check window ends the program;
@@ -77,75 +78,102 @@ window_of() { xdotool search --name "$1" 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window_of "$1")" ]; }
 # at_least N COUNTER ARGS...: the counter counts N or more (run anew each time).
 at_least() { local n=$1; shift; [ "$("$@")" -ge "$n" ]; }
-alive() { kill -0 "$1" 2>/dev/null; }
+# A process that has ended may wait as a zombie until the shell reaps it.
+alive() { [ -r "/proc/$1/stat" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 gone() { ! alive "$1"; }
+
+# play_lesson FOLDER [LIMITED]: starts the game in FOLDER (with LIMITED, it is
+# then put under a file-size limit of 0) and plays one lost game to its end: the name, the
+# door, the first brain, Yes to the prompt, No to the question, No to the
+# guess ROCK, the word SAND and the question IS IT FINE, Yes. The game is left
+# running, its pid in $zarvo.
+play_lesson() {
+  local folder=$1 limited=${2:-}
+  (cd "$folder" && exec "$ZARVO") &
+  zarvo=$!
+  pids+=($zarvo)
+  wait_for 20 "the main window" has_window 'DR. ZARVO'
+  # The limit comes once the game runs, as a full disk would: no file may grow.
+  [ -z "$limited" ] || prlimit --pid "$zarvo" --fsize=0:0 || fail "no file-size limit"
+  local main geometry
+  main=$(window_of 'DR. ZARVO')
+  geometry=$(xdotool getwindowgeometry "$main")
+  grep -q "Position: 71,90" <<<"$geometry" || fail "main window not at 71,90: $geometry"
+  grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $geometry"
+  [ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
+  # The opening text: line 2 in red; the name box has the focus.
+  wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
+  [ -z "${SHOTS:-}" ] || sleep 2.5  # the genie's entrance
+  shot opening.png
+
+  xdotool type --delay 60 bob
+  click_at 412 376  # the door
+  wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
+  [ "$(count_red $(at 316 124) 90 12)" -gt 10 ] || fail "no brain listed"
+
+  # For the pictures, the greeting is let to end first, so that the game's own
+  # lines are in the balloon when it is taken.
+  [ -z "${SHOTS:-}" ] || sleep 9
+  click_at 340 127  # the first brain: Test.brn
+  answer "Yes (the prompt)" "${YES[@]}"
+  click_at $((YES[0] + 28)) $((YES[1] + 28))
+  answer "No (IS IT AN ANIMAL?)" "${NO[@]}"
+  click_at $((NO[0] + 28)) $((NO[1] + 28))
+  if [ -n "${SHOTS:-}" ]; then  # the guess, spoken, taken while the face is up
+    sleep 3
+    for _ in $(seq 20); do
+      shot game.png
+      [ "$(convert "$SHOTS/game.png" -crop 122x183+$((X0 + 245))+$((Y0 + 229)) +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk '$1 > 200 && $2 > 120 && $2 < 200 && $3 > 90 && $3 < 170' | wc -l)" -gt 500 ] && break
+      sleep 0.05
+    done
+    # The lock may have come and gone meanwhile.
+    wait_for 15 "No to be enabled again" enabled "${NO[@]}"
+  else
+    answer "No (the guess ROCK)" "${NO[@]}"
+  fi
+  click_at $((NO[0] + 28)) $((NO[1] + 28))  # wrong: Zarvo lost
+
+  wait_for 10 "the word box" at_least 200 count_light_green $(at 288 144) 153 13
+  sleep 0.3
+  xdotool type --delay 60 sand
+  xdotool key Return
+  sleep 0.5
+  xdotool type --delay 60 "is it fine"
+  xdotool key Return
+  answer "Yes (does the question describe SAND?)" "${YES[@]}"
+  click_at $((YES[0] + 28)) $((YES[1] + 28))
+}
+
+the_brain=' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n'
+for f in office.gif hitch.mid; do [ -f "$SHARE/game/$f" ] && cp "$SHARE/game/$f" "$tmp/"; done
+new_folder() {  # NAME: a fresh working folder with the test brain
+  mkdir -p "$tmp/$1"
+  printf "$the_brain" >"$tmp/$1/Test.brn"
+  for f in office.gif hitch.mid; do [ -f "$tmp/$f" ] && cp "$tmp/$f" "$tmp/$1/"; done
+  echo "$tmp/$1"
+}
 
 # ---- 1. a whole game
 step "a game in a fresh working folder"
-game="$tmp/game"
-mkdir -p "$game"
-printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$game/Test.brn"
+game=$(new_folder game)
 printf ' 5 \r\n 1            IS IT AN ANIMAL?\r\n 2            IS IT FINE?\r\n 3            DOG\r\n 4            ROCK\r\n 5            SAND\r\n' >"$tmp/expected.brn"
-for f in office.gif hitch.mid; do [ -f "$SHARE/game/$f" ] && cp "$SHARE/game/$f" "$game/"; done
-
-(cd "$game" && exec "$ZARVO") &
-zarvo=$!
-pids+=($zarvo)
-wait_for 20 "the main window" has_window 'DR. ZARVO'
-main=$(window_of 'DR. ZARVO')
-geometry=$(xdotool getwindowgeometry "$main")
-grep -q "Position: 71,90" <<<"$geometry" || fail "main window not at 71,90: $geometry"
-grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $geometry"
-[ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
-# The opening text: line 2 in red; the name box has the focus.
-wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
-[ -z "${SHOTS:-}" ] || sleep 2.5  # the genie's entrance
-shot opening.png
-
-xdotool type --delay 60 bob
-click_at 412 376  # the door
-wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
-[ "$(count_red $(at 316 124) 90 12)" -gt 10 ] || fail "no brain listed"
-
-# For the pictures, the greeting is let to end first, so that the game's own
-# lines are in the balloon when it is taken.
-[ -z "${SHOTS:-}" ] || sleep 9
-click_at 340 127  # the first brain: Test.brn
-answer "Yes (the prompt)" "${YES[@]}"
-click_at $((YES[0] + 28)) $((YES[1] + 28))
-answer "No (IS IT AN ANIMAL?)" "${NO[@]}"
-click_at $((NO[0] + 28)) $((NO[1] + 28))
-if [ -n "${SHOTS:-}" ]; then  # the guess, spoken, taken while the face is up
-  sleep 3
-  for _ in $(seq 20); do
-    shot game.png
-    [ "$(convert "$SHOTS/game.png" -crop 122x183+$((X0 + 245))+$((Y0 + 229)) +repage -depth 8 txt:- |
-      sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
-      awk '$1 > 200 && $2 > 120 && $2 < 200 && $3 > 90 && $3 < 170' | wc -l)" -gt 500 ] && break
-    sleep 0.05
-  done
-fi
-if [ -n "${SHOTS:-}" ]; then  # the lock may have come and gone meanwhile
-  wait_for 15 "No to be enabled again" enabled "${NO[@]}"
-else
-  answer "No (the guess ROCK)" "${NO[@]}"
-fi
-click_at $((NO[0] + 28)) $((NO[1] + 28))  # wrong: Zarvo lost
-
-wait_for 10 "the word box" at_least 200 count_light_green $(at 288 144) 153 13
-sleep 0.3
-xdotool type --delay 60 sand
-xdotool key Return
-sleep 0.5
-xdotool type --delay 60 "is it fine"
-xdotool key Return
-answer "Yes (does the question describe SAND?)" "${YES[@]}"
-click_at $((YES[0] + 28)) $((YES[1] + 28))
-
+play_lesson "$game"
 wait_for 10 "the lesson in Test.brn" cmp -s "$game/Test.brn" "$tmp/expected.brn"
 wait_for 10 "the brain list again" at_least 500 count_white $(at 316 124) 90 30
 alive "$zarvo" || fail "the game ended early"
 click_at 130 180  # the exit area
+wait_for 3 "the program to end at the exit area" gone "$zarvo"
+
+# ---- 1b. the same game where no file may grow: the save fails, the game goes on
+step "a lesson that cannot be saved"
+full=$(new_folder full)
+play_lesson "$full" limited
+wait_for 10 "the brain list after the failed save" at_least 500 count_white $(at 316 124) 90 30
+alive "$zarvo" || fail "a failed save ended the game"
+[ "$(cat "$full/Test.brn")" = "$(printf "$the_brain")" ] || fail "the brain file changed although it could not be written"
+click_at 130 180
 wait_for 3 "the program to end at the exit area" gone "$zarvo"
 
 # ---- 2. the character file missing
@@ -167,7 +195,8 @@ wait_for 5 "the program to end with its last window" gone "$zarvo"
 
 # ---- 3. the main window's close box
 step "closing the main window while Zarvo talks"
-(cd "$game" && exec "$ZARVO") &
+game3=$(new_folder game3)
+(cd "$game3" && exec "$ZARVO") &
 zarvo=$!
 pids+=($zarvo)
 wait_for 20 "the main window" has_window 'DR. ZARVO'

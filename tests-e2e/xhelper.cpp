@@ -54,7 +54,8 @@ int closeWindow(xcb_connection_t* c, xcb_window_t root, const char* title) {
     ev.data.data32[0] = del;
     ev.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, kids[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    // A round trip: the server has sent the message on before this returns.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return 0;
   }
   return 1;
@@ -76,7 +77,6 @@ int mapTime(xcb_connection_t* c, xcb_window_t root, const char* title, char** co
     const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
     const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
     std::free(e);
-    if (mapped && std::getenv("XHELPER_DEBUG")) std::fprintf(stderr, "mapped %x \"%s\"\n", w, windowName(c, w).c_str());
     if (mapped && startsWith(windowName(c, w), title)) {
       micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
       break;
