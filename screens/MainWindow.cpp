@@ -110,8 +110,9 @@ void MainWindow::useCharacter() {
   // Agent1: the speaking character, with its voice on the program's one audio
   // output. Made at the set-up, so that the window shows without waiting for it.
   services_.setUpCharacter = [this] {
-    auto* engine = new platform::SpeechEngine(platform::AudioOutput::shared(), this);
+    auto* engine = new platform::SpeechEngine(platform::AudioOutput::shared());
     Agent1_ = new speech::SpeakingCharacter(this, engine);
+    engine->setParent(Agent1_);  // goes after the characters that speak with it
     Agent1_->Load(QStringLiteral("Genie"), QStringLiteral("Genie.acs"));
     genie_ = Agent1_->Item(QStringLiteral("Genie"));
     genie_->LanguageID(1033);
