@@ -2,7 +2,7 @@
 # Starts the built game in a working folder of its own (seeded once, never
 # overwritten, so what the brains learn survives a rebuild).
 set -euo pipefail
-BUILD=$1; GAME=$2
+BUILD=$(cd "$1" && pwd); GAME=$2
 mkdir -p "$GAME"
 for f in "$BUILD"/share/zarvo/game/*; do
   [ -e "$f" ] || continue
