@@ -47,6 +47,8 @@ case "$cmd" in
     bash scripts/setup.sh
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
     for b in build/bin/bench_*; do echo "== $b"; "$b"; done
+    echo "== start-up and idle load beside a minimal Qt window"
+    bash tests-e2e/bench.sh build 9
     ;;
   *)
     sed -n '2,8p' "$0"; exit 2 ;;

@@ -80,6 +80,9 @@ void AudioOutput::open(bool dummyOnly) {
   want.callback = &AudioOutput::sdlCallback;
   want.userdata = this;
 
+  // The program keeps its own signal handling: SDL must not catch SIGINT/SIGTERM.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
   // SDL converts to whatever the device really takes.
   auto tryOpen = [&]() -> bool {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
