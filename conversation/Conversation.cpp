@@ -179,36 +179,30 @@ void Conversation::Cheater_Timer() {
   window_.setVisible(Control::brainBox, true);
 }
 
-// Armed by Main past the end of the table. Ends the game as a dead end does.
-void Conversation::BranchFull_Timer() {
-  disarm(Timer::BranchFull);
-  pacer_.start(ticks::kBranchFull);
-  speak(lines::kBranchFull);
-  speak(lines::kClickSubject);
+void Conversation::endEarly(Timer step, int ticks, const std::string& line, const std::string& closing) {
+  disarm(step);
+  pacer_.start(ticks);
+  speak(line);
+  speak(closing);
   stage_ = "PLAY";
   window_.setVisible(Control::brainBox, true);
+}
+
+// Armed by Main past the end of the table. Ends the game as a dead end does.
+void Conversation::BranchFull_Timer() {
+  endEarly(Timer::BranchFull, ticks::kBranchFull, lines::kBranchFull, lines::kClickSubject);
 }
 
 // Armed by Wrongo where no lesson fits. Ends the game as a dead end does;
 // nothing is written.
 void Conversation::NoRoom_Timer() {
-  disarm(Timer::NoRoom);
-  pacer_.start(ticks::kNoRoom);
-  speak(lines::kNoRoom);
-  speak(lines::kClickSubject);
-  stage_ = "PLAY";
-  window_.setVisible(Control::brainBox, true);
+  endEarly(Timer::NoRoom, ticks::kNoRoom, lines::kNoRoom, lines::kClickSubject);
 }
 
 // Armed by brainBox_Click when the chosen brain could not be loaded: no game
 // starts, and the list comes back.
 void Conversation::Unreadable_Timer() {
-  disarm(Timer::Unreadable);
-  pacer_.start(ticks::kUnreadable);
-  speak(lines::kUnreadable);
-  speak(lines::kChooseAnother);
-  stage_ = "PLAY";
-  window_.setVisible(Control::brainBox, true);
+  endEarly(Timer::Unreadable, ticks::kUnreadable, lines::kUnreadable, lines::kChooseAnother);
 }
 
 void Conversation::onTimer(Timer t) {

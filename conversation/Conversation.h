@@ -130,6 +130,9 @@ class Conversation {
   void arm(Timer t) { window_.setInterval(t, kArmed); }
   void disarm(Timer t) { window_.setInterval(t, kStopped); }
   void speak(const std::string& line) { window_.speak(line); }
+  // The body of the steps that end a game early: a run of `ticks`, two lines,
+  // stage "PLAY" and the brain list back, as at a dead end.
+  void endEarly(Timer step, int ticks, const std::string& line, const std::string& closing);
 
   Window& window_;
   knowledge::BrainTree& tree_;
