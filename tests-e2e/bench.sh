@@ -16,16 +16,9 @@ for p in "$ZARVO" "$MINIMAL" "$XHELPER"; do
   [ -x "$p" ] || { echo "bench: $p is not built (cmake --build $BUILD)" >&2; exit 2; }
 done
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
 source "$(dirname "$0")/display.sh"
+make_scratch
+
 start_display "$tmp"
 
 game=$tmp/game

@@ -1,4 +1,18 @@
-# Sourced by the end-to-end scripts: an X display of their own.
+# Sourced by the end-to-end scripts: a scratch folder and an X display of their own.
+
+# make_scratch: makes the folder $tmp and the array `pids` of processes to stop;
+# both go when the script exits.
+make_scratch() {
+  tmp=$(mktemp -d)
+  pids=()
+  trap cleanup EXIT
+}
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+
 # start_display TMPDIR: starts Xvfb (no window manager), exports DISPLAY, and
 # adds its pid to the array `pids` for the caller's cleanup.
 start_display() {

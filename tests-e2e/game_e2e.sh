@@ -19,20 +19,13 @@ XHELPER=$(readlink -f "$2")
 SHOTS=${3:+$(mkdir -p "$3" && readlink -f "$3")}
 SHARE=$(dirname "$ZARVO")/../share/zarvo
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/display.sh"
+make_scratch
 
 fail() { echo "FAIL: $*" >&2; [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; exit 1; }
 step() { echo "-- $*"; }
 
 # ---- a display of our own
-source "$(dirname "$0")/display.sh"
 start_display "$tmp" || fail "no display"
 
 # ---- reading the screen

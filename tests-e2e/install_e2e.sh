@@ -7,15 +7,13 @@
 #   install_e2e.sh BUILD_DIR
 set -euo pipefail
 BUILD=$(readlink -f "$1")
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
+source "$(dirname "$0")/display.sh"
+make_scratch
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$tmp/launcher.err" ] && sed 's/^/  launcher: /' "$tmp/launcher.err" >&2
+  exit 1
 }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$tmp/prefix
 cmake --install "$BUILD" --prefix "$prefix" >/dev/null
@@ -29,7 +27,6 @@ done
 grep -qx "Exec=zarvo-launcher" "$prefix/share/applications/zarvo.desktop" || fail "the menu entry does not start the launcher"
 grep -qx "Icon=zarvo" "$prefix/share/applications/zarvo.desktop" || fail "the menu entry has no icon"
 
-source "$(dirname "$0")/display.sh"
 start_display "$tmp"
 export HOME=$tmp/home
 unset XDG_DATA_HOME
@@ -38,11 +35,15 @@ game=$HOME/.local/share/zarvo/game
 # run_once: the launcher from the menu's point of view, from some other folder,
 # until the game's window is up; then the game is ended.
 run_once() {
-  (cd / && exec "$prefix/bin/zarvo-launcher") 2>/dev/null &
+  (cd / && exec "$prefix/bin/zarvo-launcher") 2>"$tmp/launcher.err" &
   local pid=$!
   pids+=($pid)
-  for _ in $(seq 200); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
-  xdotool search --name "DR. ZARVO" >/dev/null 2>&1 || fail "the installed game did not open its window"
+  # Generous: a first start in a fresh home folder may build font caches.
+  for _ in $(seq 600); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
+  if ! xdotool search --name "DR. ZARVO" >/dev/null 2>&1; then
+    kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
+    fail "the installed game did not open its window within 60 s (the launcher has $state)"
+  fi
   [ "$(readlink -f /proc/$pid/cwd)" = "$(readlink -f "$game")" ] || fail "the game does not run in $game"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
