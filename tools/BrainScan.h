@@ -1,5 +1,5 @@
-// A record-by-record view of a brain file's bytes, read by the same rules as the
-// game's reader, so that a checker can say which line did what.
+// A record-by-record view of a brain file's bytes, read with the game's own
+// reader (knowledge::BrainReader), so that a checker can say which line did what.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +36,8 @@ struct BrainScan {
   std::size_t ignoredLines = 0;
 };
 
-// Reads `bytes` as the game's reader does: skips blanks, CR and LF before each
-// number; a number ends at a blank, comma, CR, LF or the end; a record's text is
-// the rest of its line after one comma and the blanks that follow the index.
+// Reads `bytes` as the game's loader does, record by record, stopping where it
+// stops, and notes what lies after the stop.
 BrainScan scanBrain(std::string_view bytes);
 
 }  // namespace tools
