@@ -6,13 +6,10 @@
 #include <deque>
 #include <vector>
 
-#include "Cp1252.h"
-
-#ifdef ZARVO_HAVE_SPEECH_ENGINE
 #include <QPointer>
 
+#include "Cp1252.h"
 #include "SpeechEngine.h"
-#endif
 
 namespace speech {
 
@@ -24,19 +21,9 @@ void Voice::use(const VoiceParams& params) {
 }
 
 std::string Voice::languageFor(int languageId) const {
-  switch (languageId) {
-    case 2057: return "en-gb";
-    case 1031: return "de";
-    case 1036: return "fr";
-    case 1034:
-    case 3082: return "es";
-    case 1040: return "it";
-    case 1043: return "nl";
-    default: return "en-us";
-  }
+  return platform::SpeechEngine::voiceForLanguageId(languageId);
 }
 
-#ifdef ZARVO_HAVE_SPEECH_ENGINE
 namespace {
 
 class EngineVoice : public Voice {
@@ -50,10 +37,6 @@ class EngineVoice : public Voice {
   }
 
   int speak(const std::string& cp1252Text) override { return engine_ ? engine_->speak(cp1252Text) : 0; }
-
-  std::string languageFor(int languageId) const override {
-    return platform::SpeechEngine::voiceForLanguageId(languageId);
-  }
 
  protected:
   void apply(const VoiceParams& p) override {
@@ -76,11 +59,6 @@ std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine) {
   if (!engine) return std::make_unique<SilentVoice>();
   return std::make_unique<EngineVoice>(engine);
 }
-#else
-std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine*) {
-  return std::make_unique<SilentVoice>();
-}
-#endif
 
 // ---- SilentVoice ----
 

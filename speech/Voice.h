@@ -44,8 +44,8 @@ class Voice : public QObject {
   virtual int speak(const std::string& cp1252Text) = 0;
 
   // The espeak-ng language of a Windows language identifier (1033 -> "en-us");
-  // unknown identifiers give "en-us".
-  virtual std::string languageFor(int languageId) const;
+  // unknown identifiers give "en-us". The engine's table, for every voice.
+  std::string languageFor(int languageId) const;
 
  signals:
   void textStarted(int id, const QString& text);

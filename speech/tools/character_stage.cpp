@@ -20,10 +20,8 @@
 
 #include "SpeakingCharacter.h"
 
-#ifdef ZARVO_HAVE_SPEECH_ENGINE
 #include "AudioOutput.h"
 #include "SpeechEngine.h"
-#endif
 
 namespace {
 
@@ -97,12 +95,8 @@ int main(int argc, char** argv) {
   game.show();
   game.activateWindow();
 
-#ifdef ZARVO_HAVE_SPEECH_ENGINE
   platform::SpeechEngine engine(platform::AudioOutput::shared());
   speech::SpeakingCharacter agent(&game, &engine);
-#else
-  speech::SpeakingCharacter agent(&game, nullptr);
-#endif
   // As the game window does it.
   if (!agent.Load(QStringLiteral("Genie"), file)) std::printf("load failed: %s\n", qPrintable(agent.lastError()));
   speech::Character* genie = agent.Item(QStringLiteral("Genie"));
