@@ -3,13 +3,14 @@
 
 #include <fluidsynth.h>
 
-#include <QtGlobal>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -25,8 +26,22 @@ constexpr int kChunk = 512;                                   // frames a synth 
 // reports the end; after that only the reverb's last half second remains.
 constexpr std::int64_t kTailFrames = AudioOutput::kSampleRate / 2;
 
+// FluidSynth's own messages, off unless asked for with
+// QT_LOGGING_RULES="zarvo.fluidsynth.debug=true": the program reports its own
+// failures through its return codes, and the library's chatter is no failure.
+Q_LOGGING_CATEGORY(lcFluid, "zarvo.fluidsynth", QtInfoMsg)
+
 void fluidLog(int level, const char* message, void*) {
-  if (level <= FLUID_WARN) qDebug("fluidsynth: %s", message);
+  qCDebug(lcFluid, "fluidsynth (level %d): %s", level, message);
+}
+
+// FluidSynth fills its tables of default modulators when the first synth of
+// the process is made, without a lock: two synths made at once on two threads
+// can see them half filled ("Modulator with source 1 none ..."). Every synth
+// of the program is made under this lock.
+std::mutex& synthCreation() {
+  static std::mutex m;
+  return m;
 }
 
 // FluidSynth's messages never reach the terminal.
@@ -123,7 +138,10 @@ struct MidiPlayer::Impl final : AudioSource {
       fluid_settings_setstr(st, "player.timing-source", "sample");
       fluid_settings_setint(st, "synth.lock-memory", 0);
       fluid_settings_setnum(st, "synth.gain", 0.8);
-      sy = new_fluid_synth(st);
+      {
+        std::lock_guard made(synthCreation());
+        sy = new_fluid_synth(st);
+      }
       if (sy && fluid_synth_sfload(sy, soundFontPath.c_str(), 1) == FLUID_FAILED) {
         delete_fluid_synth(sy);
         sy = nullptr;

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include <QLoggingCategory>
 
 #include "AudioOutput.h"
 #include "MidiPlayer.h"
@@ -176,6 +179,43 @@ TEST_F(MidiPlayerTest, AFailedPlayLeavesTheMusicPlaying) {
   EXPECT_EQ(player->command("play missing.mid"), mci::kFileNotFound);
   EXPECT_TRUE(player->isPlaying());
   EXPECT_GT(render(0.3).rms, 0.005);
+}
+
+// The first synths of a process, made at once on their loader threads, must
+// not catch FluidSynth filling its default tables ("Modulator with source 1
+// none ..."). Each child process makes its first four players at once with the
+// library's messages switched on. Without the lock around synth creation about
+// one child in four printed that warning. The soundfont is a stand-in that
+// fails to load at once (the synth is made before), which keeps this quick.
+TEST(MidiPlayerStart, FirstSynthsMadeAtOnceSeeWholeTables) {
+  const fs::path font = fs::temp_directory_path() / ("zarvo-fake-" + std::to_string(::getpid()) + ".sf2");
+  write(font, "RIFF\x04\x00\x00\x00sfbk");
+  constexpr int kChildren = 40;
+  int noisy = 0;
+  for (int i = 0; i < kChildren; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      QLoggingCategory::setFilterRules(QStringLiteral("zarvo.fluidsynth.debug=true"));
+      int status = 0;
+      {
+        StderrCapture err;
+        auto out = AudioOutput::withoutDevice();
+        {
+          std::vector<std::unique_ptr<MidiPlayer>> players;
+          for (int p = 0; p < 4; ++p) players.push_back(std::make_unique<MidiPlayer>(*out, font.string()));
+        }  // each destructor waits for its load to end
+        if (err.text().find("Modulator") != std::string::npos) status = 1;
+      }
+      ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    noisy += WEXITSTATUS(status);
+  }
+  fs::remove(font);
+  EXPECT_EQ(noisy, 0) << noisy << " of " << kChildren << " processes saw half-filled modulator tables";
 }
 
 TEST_F(MidiPlayerTest, NoSoundFontOrNoDeviceIsAnErrorAndSilent) {
