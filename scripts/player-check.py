@@ -106,7 +106,7 @@ def score(args):
             continue
         given[asked[fields[0]]] = answer
 
-    words = OrderedDict()  # brain -> words asked about, in the order of the brain
+    words = {}  # brain -> the words asked about
     for brain, word, _ in asked.values():
         words.setdefault(brain, set()).add(word)
     for brain in (SAMPLED,) + WHOLE + tuple(sorted(set(words) - {SAMPLED, *WHOLE})):
