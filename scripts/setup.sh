@@ -18,8 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
-  # checking the Graphviz pictures of brains
-  graphviz
+  # checking the Graphviz pictures of brains; the players' check of the brains
+  graphviz python3
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
 )

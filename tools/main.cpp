@@ -1,4 +1,4 @@
-// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot).
+// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, table).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "BrainDot.h"
 #include "BrainFile.h"
 #include "BrainOutline.h"
+#include "BrainTable.h"
 #include "BrainTree.h"
 #include "Cp1252.h"
 #include "TerminalPlay.h"
@@ -42,13 +43,15 @@ Usage:
   zarvo-brain build OUTLINE -o FILE [--utf8]
                                         make a brain file from an outline (-o - : stdout)
   zarvo-brain dot FILE                  the tree as a Graphviz picture (dot language)
+  zarvo-brain table FILE [--utf8]       every word below every question, by side, as
+                                        tab-separated rows for a reviewer
   zarvo-brain --help                    this text
 
 FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
 works in that folder with the bare name, as the game does, so the brain's name
 is Word. Texts are Windows-1252 bytes and are printed as raw bytes; --utf8 makes
-show write, and build read, UTF-8 instead. The outline format is described in
-docs/brain-outline.md.
+show and table write, and build read, UTF-8 instead. The outline format is
+described in docs/brain-outline.md.
 
 play: the name is typed into the name box, so its letters become capitals; it
 defaults to Dedozi. Where the game waits for Yes or No any other line is ignored
@@ -70,6 +73,12 @@ Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
 vegetable or mineral end); a blank brain; a record without text; a text ending
 in a blank; a file laid out otherwise than the game writes it.
 
+table: a header line "node<TAB>question<TAB>answer<TAB>word", then one row
+NODE<TAB>QUESTION<TAB>Y|N<TAB>WORD for each question the game can reach and each
+word below it on that side (dead ends and empty leaves are no words), ordered
+by the question's node, Yes before No, and on each side in outline order. A tab
+or control byte in a text is written as a blank.
+
 Exit codes: 0 success, 1 failure (one line on stderr), 2 wrong usage, 3 play
 input ended early.
 
@@ -81,6 +90,7 @@ Examples:
   zarvo-brain show data/Word.brn > Word.outline
   zarvo-brain build Word.outline -o data/Word.brn
   zarvo-brain dot data/President.brn | dot -Tsvg -o President.svg
+  zarvo-brain table data/Word.brn | grep -F 'IS IT A FOOD OR A DRINK?'
 )";
 
 void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
@@ -379,6 +389,26 @@ int runDot(const std::vector<std::string>& args) {
   return kOk;
 }
 
+int runTable(const std::vector<std::string>& args) {
+  std::string file;
+  bool utf8 = false;
+  for (const std::string& a : args) {
+    if (a == "--utf8") {
+      utf8 = true;
+    } else if (file.empty() && !a.empty() && a[0] != '-') {
+      file = a;
+    } else {
+      return usage("table takes one FILE and an optional --utf8");
+    }
+  }
+  if (file.empty()) return usage("table needs a FILE");
+  BrainTree tree;
+  if (!loadAsGame(file, tree)) return kFailed;
+  const std::string table = tools::formatTable(tree);
+  writeRaw(utf8 ? knowledge::cp1252ToUtf8(table) : table);
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,6 +428,7 @@ int main(int argc, char** argv) {
     if (command == "show") return runShow(args);
     if (command == "build") return runBuild(args);
     if (command == "dot") return runDot(args);
+    if (command == "table") return runTable(args);
     return usage("unknown command " + command);
   } catch (const std::exception& e) {
     errorLine(e.what());

@@ -40,7 +40,7 @@ mkdir -p "$WORK/path/to"
 
 # --- help and usage
 run 0 --help
-for c in dump play check stats show build dot; do
+for c in dump play check stats show build dot table; do
   grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
 done
 run 2
@@ -137,6 +137,22 @@ head -1 "$WORK/out" | grep -q '^digraph brain {$' || fail "dot does not start a 
 if command -v dot >/dev/null; then
   dot -Tsvg "$WORK/out" >/dev/null 2>"$WORK/dot.err" || fail "Graphviz rejects the picture: $(cat "$WORK/dot.err")"
 fi
+
+# --- table: raw bytes, or UTF-8 with --utf8; errors as for dump
+printf ' 3 \r\n 1            IS IT CAF\xc9?\r\n 2            ***\r\n 3            CR\xc8ME\r\n' >"$WORK/path/to/Cafe.brn"
+run 0 table "$WORK/path/to/Cafe.brn"
+printf 'node\tquestion\tanswer\tword\n1\tIS IT CAF\xc9?\tY\tCR\xc8ME\n' >"$WORK/want"
+same "table" "$WORK/want" "$WORK/out"
+run 0 table --utf8 "$WORK/path/to/Cafe.brn"
+printf 'node\tquestion\tanswer\tword\n1\tIS IT CAF\xc3\x89?\tY\tCR\xc3\x88ME\n' >"$WORK/want"
+same "table --utf8" "$WORK/want" "$WORK/out"
+run 1 table "$WORK/path/to/Missing.brn"
+one_error_line "table of a missing file"
+[ -s "$WORK/out" ] && fail "table of a missing file wrote to stdout"
+run 2 table
+one_error_line "table without FILE"
+run 2 table "$WORK/path/to/Cafe.brn" --csv
+one_error_line "table with an unknown option"
 
 # --- play through stdin: the spoken lines alone on stdout, the lesson saved
 printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$WORK/path/to/Pets.brn"

@@ -1,0 +1,66 @@
+// The reviewer's table of a brain.
+#include "BrainTable.h"
+
+#include <algorithm>
+
+namespace tools {
+
+using knowledge::BrainTree;
+using knowledge::NodeKind;
+
+namespace {
+
+constexpr int kLast = BrainTree::kLastIndex;
+
+// Appends the words below `node` in outline order: a word itself, or the words
+// of a question's Yes side and then of its No side.
+void collectWords(const BrainTree& tree, int node, std::vector<int>& words) {
+  if (node > kLast) return;
+  switch (tree.kindAt(node)) {
+    case NodeKind::Question:
+      collectWords(tree, 2 * node + 1, words);
+      collectWords(tree, 2 * node, words);
+      return;
+    case NodeKind::Word:
+      if (!tree.textAt(node).empty()) words.push_back(node);
+      return;
+    case NodeKind::DeadEnd:
+      return;
+  }
+}
+
+void appendField(std::string& out, const std::string& text) {
+  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+}
+
+}  // namespace
+
+std::vector<TableRow> brainTable(const BrainTree& tree) {
+  std::vector<int> words;
+  collectWords(tree, 1, words);
+  std::vector<TableRow> rows;
+  for (int word : words) {
+    for (int child = word; child > 1; child /= 2) rows.push_back({child / 2, child % 2 == 1, word});
+  }
+  // Words come in outline order; a stable sort keeps that order on each side.
+  std::stable_sort(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
+    if (a.node != b.node) return a.node < b.node;
+    return a.yes && !b.yes;
+  });
+  return rows;
+}
+
+std::string formatTable(const BrainTree& tree) {
+  std::string out = "node\tquestion\tanswer\tword\n";
+  for (const TableRow& row : brainTable(tree)) {
+    out += std::to_string(row.node);
+    out += '\t';
+    appendField(out, tree.textAt(row.node));
+    out += row.yes ? "\tY\t" : "\tN\t";
+    appendField(out, tree.textAt(row.wordNode));
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace tools
