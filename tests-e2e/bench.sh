@@ -19,7 +19,9 @@ done
 source "$(dirname "$0")/display.sh"
 make_scratch
 
-start_display "$tmp"
+start_display "$tmp" || exit 1
+# Whatever stops the benchmark early says what the display was doing.
+trap 'rc=$?; [ "$rc" -eq 0 ] || display_report "$tmp/zarvo.err"; cleanup' EXIT
 
 game=$tmp/game
 mkdir -p "$game"
@@ -55,7 +57,7 @@ idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tm
   paste "$tmp/$2.before" "$tmp/$2.after" | awk '{ s += $4 - $2 } END { printf "%d", s }'
 }
 
-(cd "$game" && exec "$ZARVO") 2>/dev/null &
+(cd "$game" && exec "$ZARVO") 2>"$tmp/zarvo.err" &
 zarvo=$!
 pids+=($zarvo)
 for _ in $(seq 200); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done

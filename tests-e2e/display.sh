@@ -14,13 +14,56 @@ cleanup() {
 }
 
 # start_display TMPDIR: starts Xvfb (no window manager), exports DISPLAY, and
-# adds its pid to the array `pids` for the caller's cleanup.
+# adds its pid to the array `pids` for the caller's cleanup. The server's own
+# output goes to TMPDIR/xvfb.log and its pid to $xvfb_pid, for display_report.
+#
+# -noreset: by default an X server resets itself whenever its last client
+# leaves, and a reset closes every connection still being set up. A program
+# that connects while the last short-lived client (xdotool, import) is leaving
+# then fails with "could not connect to display" although the server is up:
+# about 2 % of such connections failed here (tests-e2e/display_test.sh).
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" 2>/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
-  [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; return 1; }
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$1/display" 2>"$1/xvfb.log" &
+  xvfb_pid=$!
+  xvfb_log=$1/xvfb.log
+  pids+=($xvfb_pid)
+  local end=$((SECONDS + 20))
+  until [ -s "$1/display" ]; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+      echo "Xvfb did not start; its output:" >&2
+      sed 's/^/  xvfb: /' "$1/xvfb.log" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
   export DISPLAY=":$(cat "$1/display")"
   export SDL_AUDIODRIVER=dummy  # silent, also where the machine has a sound device
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+}
+
+# display_report [CLIENT_LOG...]: what a failed test needs to say about the
+# display: whether the server is alive and answering, the end of its output,
+# and the end of each client's own error output.
+display_report() {
+  [ -n "${xvfb_pid:-}" ] || return 0
+  if kill -0 "$xvfb_pid" 2>/dev/null; then
+    if xdpyinfo >/dev/null 2>&1; then
+      echo "display $DISPLAY: Xvfb (pid $xvfb_pid) is alive and accepts connections" >&2
+    else
+      echo "display $DISPLAY: Xvfb (pid $xvfb_pid) is alive but refuses connections" >&2
+    fi
+  else
+    echo "display $DISPLAY: Xvfb (pid $xvfb_pid) has ended" >&2
+  fi
+  if [ -s "${xvfb_log:-}" ]; then
+    echo "Xvfb's output (last lines):" >&2
+    tail -n 20 "$xvfb_log" | sed 's/^/  xvfb: /' >&2
+  fi
+  local f
+  for f in "$@"; do
+    [ -s "$f" ] || continue
+    echo "$(basename "$f") (last lines):" >&2
+    tail -n 20 "$f" | sed 's/^/  | /' >&2
+  done
 }

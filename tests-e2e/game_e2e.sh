@@ -22,7 +22,21 @@ SHARE=$(dirname "$ZARVO")/../share/zarvo
 source "$(dirname "$0")/display.sh"
 make_scratch
 
-fail() { echo "FAIL: $*" >&2; [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/failure.png" 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  display_report "$tmp"/zarvo-*.err
+  [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/failure.png" 2>/dev/null || true
+  exit 1
+}
+# run_game FOLDER [PROGRAM]: starts the game in FOLDER in the background, its
+# pid in $zarvo, its error output kept for the failure report.
+runs=0
+run_game() {
+  runs=$((runs + 1))
+  (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
+  zarvo=$!
+  pids+=($zarvo)
+}
 step() { echo "-- $*"; }
 
 # ---- a display of our own
@@ -37,6 +51,7 @@ pixels() {
 count_dark() { pixels "$@" | awk '$1 < 70 && $2 < 70 && $3 < 70' | wc -l; }
 count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
 count_light_green() { pixels "$@" | awk '$1 > 100 && $1 < 160 && $2 > 230 && $3 > 100 && $3 < 160' | wc -l; }
+box_empty() { [ "$(count_red $(at 288 144) 153 13)" -eq 0 ]; }
 count_white() { pixels "$@" | awk '$1 > 240 && $2 > 240 && $3 > 240' | wc -l; }
 
 # wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds.
@@ -82,9 +97,7 @@ gone() { ! alive "$1"; }
 # running, its pid in $zarvo.
 play_lesson() {
   local folder=$1 limited=${2:-}
-  (cd "$folder" && exec "$ZARVO") &
-  zarvo=$!
-  pids+=($zarvo)
+  run_game "$folder"
   wait_for 20 "the main window" has_window 'DR. ZARVO'
   # The limit comes once the game runs, as a full disk would: no file may grow.
   [ -z "$limited" ] || prlimit --pid "$zarvo" --fsize=0:0 || fail "no file-size limit"
@@ -128,12 +141,15 @@ play_lesson() {
   fi
   click_at $((NO[0] + 28)) $((NO[1] + 28))  # wrong: Zarvo lost
 
+  # The step that shows the word box gives it the focus too (its text is red). Each Enter is
+  # followed by a step that empties the box: the next line is typed only then.
   wait_for 10 "the word box" at_least 200 count_light_green $(at 288 144) 153 13
-  sleep 0.3
   xdotool type --delay 60 sand
+  wait_for 5 "the word in the box" at_least 1 count_red $(at 288 144) 153 13
   xdotool key Return
-  sleep 0.5
+  wait_for 5 "the word box to be emptied" box_empty
   xdotool type --delay 60 "is it fine"
+  wait_for 5 "the question in the box" at_least 1 count_red $(at 288 144) 153 13
   xdotool key Return
   answer "Yes (does the question describe SAND?)" "${YES[@]}"
   click_at $((YES[0] + 28)) $((YES[1] + 28))
@@ -173,9 +189,7 @@ wait_for 3 "the program to end at the exit area" gone "$zarvo"
 step "the character file missing"
 mkdir -p "$tmp/prefix/bin" "$tmp/game2"
 cp "$ZARVO" "$tmp/prefix/bin/zarvo"
-(cd "$tmp/game2" && exec "$tmp/prefix/bin/zarvo") &
-zarvo=$!
-pids+=($zarvo)
+run_game "$tmp/game2" "$tmp/prefix/bin/zarvo"
 wait_for 20 "the check window" has_window '^Verifying$'
 # The last line of the instructions (line 17) is printed; no main window.
 wait_for 10 "the instructions" at_least 100 count_dark $(at 0 272) 500 17
@@ -189,9 +203,7 @@ wait_for 5 "the program to end with its last window" gone "$zarvo"
 # ---- 3. the main window's close box
 step "closing the main window while Zarvo talks"
 game3=$(new_folder game3)
-(cd "$game3" && exec "$ZARVO") &
-zarvo=$!
-pids+=($zarvo)
+run_game "$game3"
 wait_for 20 "the main window" has_window 'DR. ZARVO'
 xdotool type --delay 60 x
 click_at 412 376

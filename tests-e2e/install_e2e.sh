@@ -11,7 +11,7 @@ source "$(dirname "$0")/display.sh"
 make_scratch
 fail() {
   echo "FAIL: $*" >&2
-  [ -s "$tmp/launcher.err" ] && sed 's/^/  launcher: /' "$tmp/launcher.err" >&2
+  display_report "$tmp/launcher.err"
   exit 1
 }
 
