@@ -1,16 +1,18 @@
-// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot).
+// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, merge).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BrainCheck.h"
 #include "BrainDot.h"
 #include "BrainFile.h"
+#include "BrainMerge.h"
 #include "BrainOutline.h"
 #include "BrainTree.h"
 #include "Cp1252.h"
@@ -42,6 +44,8 @@ Usage:
   zarvo-brain build OUTLINE -o FILE [--utf8]
                                         make a brain file from an outline (-o - : stdout)
   zarvo-brain dot FILE                  the tree as a Graphviz picture (dot language)
+  zarvo-brain merge MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run] -o OUT
+                                        join two brains grown from one ancestor
   zarvo-brain --help                    this text
 
 FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
@@ -70,8 +74,32 @@ Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
 vegetable or mineral end); a blank brain; a record without text; a text ending
 in a blank; a file laid out otherwise than the game writes it.
 
-Exit codes: 0 success, 1 failure (one line on stderr), 2 wrong usage, 3 play
-input ended early.
+merge: walks MINE and THEIRS from the root. Identical cells are kept; below one
+question on both sides the children are merged node by node; a word on one side
+and a question on the other that leads to that word: the question and what lies
+below it are taken. Where both taught different questions at one word, mine's
+question stays and theirs' goes in at that word's leaf below it; the word is the
+base's word there with --base, otherwise the only word the two share. A word of
+theirs that mine holds elsewhere is not taken twice (the question above it goes
+too). Anything else is a conflict, and so is such a graft that would put any of
+theirs' cells past node 49999. Every step and every conflict is one line on
+stdout. With a conflict nothing is written and the exit code is 1, unless
+--prefer takes that side's subtree at each conflict. --dry-run writes nothing.
+OUT holds only the cells the game can reach; -o - writes it to stdout (the
+report then goes to stderr).
+
+  base:   IS IT AN ANIMAL?  yes: DOG  no: ROCK
+  mine:   taught CAT at DOG  (DOES IT BARK? yes: DOG no: CAT)
+  theirs: taught COW at DOG  (IS IT A PET? yes: DOG no: COW)
+  $ zarvo-brain merge mine/Pets.brn theirs/Pets.brn -o Pets.brn
+  node 3: both taught at "DOG": mine's "DOES IT BARK?" stays, and theirs' "IS IT
+  A PET?" with what lies below it ("COW" and "DOG") goes in at node 7, in the
+  place of "DOG"
+  result: IS IT AN ANIMAL?  yes: DOES IT BARK?  yes: IS IT A PET?  yes: DOG
+          no: COW;  no: CAT;  no: ROCK
+
+Exit codes: 0 success, 1 failure (one line on stderr; merge: a conflict), 2 wrong
+usage, 3 play input ended early.
 
 Examples:
   zarvo-brain dump data/Word.brn | head
@@ -81,6 +109,7 @@ Examples:
   zarvo-brain show data/Word.brn > Word.outline
   zarvo-brain build Word.outline -o data/Word.brn
   zarvo-brain dot data/President.brn | dot -Tsvg -o President.svg
+  zarvo-brain merge Word.brn ../ann/Word.brn --base data/Word.brn --dry-run
 )";
 
 void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
@@ -379,6 +408,112 @@ int runDot(const std::vector<std::string>& args) {
   return kOk;
 }
 
+// The lock the game takes while it saves a brain, on the folder of `brain`,
+// held from before the merge reads its inputs until OUT has been replaced, so
+// that a lesson a game saves meanwhile is not lost. Taken only when OUT is an
+// existing brain. The brain file offers no such lock yet, so this holds nothing.
+struct SaveLock {};
+std::optional<SaveLock> takeSaveLock(const fs::path& brain, std::string& error) {
+  (void)brain;
+  (void)error;
+  return SaveLock{};
+}
+
+int runMerge(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs;
+  std::string base;
+  std::string output;
+  std::optional<tools::Side> prefer;
+  bool dryRun = false;
+  bool haveOutput = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a == "--base" || a == "--prefer") {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "-o") {
+        if (haveOutput || value.empty()) return usage("-o needs one FILE");
+        output = value;
+        haveOutput = true;
+      } else if (a == "--base") {
+        if (!base.empty() || value.empty()) return usage("--base needs one BASE");
+        base = value;
+      } else if (value == "mine" || value == "theirs") {
+        prefer = value == "mine" ? tools::Side::Mine : tools::Side::Theirs;
+      } else {
+        return usage("--prefer takes mine or theirs");
+      }
+    } else if (a == "--dry-run") {
+      dryRun = true;
+    } else if (!a.empty() && a[0] != '-' && inputs.size() < 2) {
+      inputs.push_back(a);
+    } else {
+      return usage("merge takes MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run] -o OUT");
+    }
+  }
+  if (inputs.size() != 2) return usage("merge needs MINE and THEIRS");
+  if (!haveOutput && !dryRun) return usage("merge needs -o OUT (or --dry-run)");
+
+  const bool toStdout = haveOutput && output == "-";
+  std::error_code ec;
+  if (haveOutput && !toStdout && fs::is_directory(fs::path(output), ec)) {
+    errorLine(output + " is a folder, not a brain file");
+    return kFailed;
+  }
+  std::optional<SaveLock> lock;
+  if (haveOutput && !toStdout && !dryRun && fs::exists(fs::path(output), ec)) {
+    std::string error;
+    lock = takeSaveLock(fs::path(output), error);
+    if (!lock) {
+      errorLine(error);
+      return kFailed;
+    }
+  }
+
+  BrainTree mine;
+  BrainTree theirs;
+  BrainTree ancestor;
+  if (!loadAsGame(inputs[0], mine) || !loadAsGame(inputs[1], theirs)) return kFailed;
+  if (!base.empty() && !loadAsGame(base, ancestor)) return kFailed;
+  tools::MergeOptions options;
+  options.base = base.empty() ? nullptr : &ancestor;
+  options.prefer = prefer;
+  BrainTree out;
+  const tools::MergeResult result = tools::mergeBrains(mine, theirs, options, out);
+
+  std::string report;
+  for (const tools::MergeEvent& e : result.events) report += e.message + "\n";
+  if (result.events.empty()) report += "mine and theirs hold the same tree\n";
+  if (!result.ok) {
+    report += std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") +
+              ", nothing written\n";
+  } else if (dryRun) {
+    report += "dry run: nothing written\n";
+  }
+  if (toStdout) {
+    std::cerr << report;
+  } else {
+    writeRaw(report);
+  }
+  if (!result.ok) {
+    errorLine("merge: " + std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") +
+              ", nothing written (--prefer mine or --prefer theirs takes one side at each)");
+    return kFailed;
+  }
+  if (dryRun) return kOk;
+  const std::string brain = knowledge::formatBrain(out);
+  if (toStdout) {
+    writeRaw(brain);
+    return kOk;
+  }
+  std::string error;
+  if (!knowledge::replaceFile(fs::path(output), brain, &error)) {
+    errorLine(error);
+    return kFailed;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -398,6 +533,7 @@ int main(int argc, char** argv) {
     if (command == "show") return runShow(args);
     if (command == "build") return runBuild(args);
     if (command == "dot") return runDot(args);
+    if (command == "merge") return runMerge(args);
     return usage("unknown command " + command);
   } catch (const std::exception& e) {
     errorLine(e.what());
