@@ -209,6 +209,17 @@ class Merger {
     return false;
   }
 
+  // True when the base has a node p: every node above it is a question. Below a
+  // word of the base both sides taught alike before they parted, and the base
+  // cannot tell the word at which they parted.
+  bool baseHolds(Index p) const {
+    if (!options_.base) return false;
+    for (Index a = p / 2; a >= 1; a /= 2) {
+      if (!isQuestion(*options_.base, a)) return false;
+    }
+    return true;
+  }
+
   // Different questions at p: both sides taught at one word, or a conflict.
   void classifyTwoQuestions(Index p, const std::string& sides) {
     const std::vector<Index> ml = leavesUnder(mine_, p);
@@ -221,7 +232,7 @@ class Merger {
       return out;
     };
     std::string word;
-    if (options_.base) {
+    if (baseHolds(p)) {
       word = options_.base->textAt(p);
       if (options_.base->kindAt(p) == NodeKind::Question) {
         conflict(p, sides + ", and the base has the question " + quoted(word) + " there, not a word both taught at");
@@ -251,7 +262,7 @@ class Merger {
     if (atMine.size() != 1 || atTheirs.size() != 1) {
       const std::string where = atMine.empty() || atTheirs.empty() ? "is not below both"
                                                                   : "stands at more than one leaf below them";
-      conflict(p, sides + ", and " + (options_.base ? "the base's word " : "their shared word ") + quoted(word) +
+      conflict(p, sides + ", and " + (baseHolds(p) ? "the base's word " : "their shared word ") + quoted(word) +
                       " " + where);
       return;
     }

@@ -59,9 +59,9 @@ struct MergeResult {
 // - a word on one side and a question on the other whose subtree holds that
 //   word: the subtree is taken;
 // - different questions on both sides at a node where both taught at one word
-//   (the base's word there, or without a base the only leaf text the two
-//   subtrees share): mine's subtree is kept, and theirs' subtree replaces that
-//   word's leaf inside it;
+//   (the base's word there, or, without a base or below one of its words,
+//   the only leaf text the two subtrees share): mine's subtree is kept, and
+//   theirs' subtree replaces that word's leaf inside it;
 // - anything else is a conflict, and so is a graft that would put any cell of
 //   theirs past node 49999 (a question there would outrun the table, a word
 //   would have no room for a lesson).
