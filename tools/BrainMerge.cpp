@@ -402,22 +402,47 @@ class Merger {
         }
       } else if (pt.action == Action::Theirs) {
         e.kind = MergeEventKind::FromTheirs;
-        e.message = "node " + std::to_string(p) + ": from theirs: " + quoted(t) + " and what lies below it (" +
-                    listOf(placedWords(pt, p)) + "), where mine has " + quoted(m);
+        const Index root = placedRoot(pt, p);
+        if (!isQuestion(theirs_, root)) {
+          e.message = "node " + std::to_string(p) + ": theirs' " + quoted(t) +
+                      " and what lies below it bring no word that mine lacks, so mine's " + quoted(m) + " stays";
+        } else {
+          e.message = "node " + std::to_string(p) + ": from theirs: " + quoted(theirs_.textAt(root)) +
+                      " and what lies below it (" + listOf(placedWords(pt, p)) + "), where mine has " + quoted(m);
+        }
       } else if (pt.action == Action::Graft) {
         e.kind = MergeEventKind::Graft;
         e.graftedAt = pt.anchorMine;
         const std::string& word = mine_.textAt(pt.anchorMine);
+        const Index root = placedRoot(pt, p);
         e.message = "node " + std::to_string(p) + ": both taught at " + quoted(word) + ": mine's " + quoted(m) +
-                    " stays, and theirs' " + quoted(t) + " with what lies below it (" +
-                    listOf(placedWords(pt, p)) + ") goes in at node " + std::to_string(pt.anchorMine) +
-                    ", in the place of " + quoted(word);
+                    " stays, and ";
+        if (!isQuestion(theirs_, root)) {
+          e.message += "theirs' " + quoted(t) + " and what lies below it bring no word that mine lacks";
+        } else {
+          e.message += "theirs' " + quoted(theirs_.textAt(root)) + " with what lies below it (" +
+                       listOf(placedWords(pt, p)) + ") goes in at node " + std::to_string(pt.anchorMine) +
+                       ", in the place of " + quoted(word);
+        }
       } else {
         continue;
       }
       result.events.push_back(std::move(e));
       if (pt.action == Action::Theirs || pt.action == Action::Graft) reportLeftOut(pt, p, result);
     }
+  }
+
+  // Theirs' node that lands at the top of theirs' part: p's own, unless words
+  // left out took the questions above it along.
+  Index placedRoot(const Point& pt, Index p) const {
+    Index root = 0;
+    place(
+        prunerFor(pt), p, 1,
+        [&](Index s, Index d) {
+          if (d == 1) root = s;
+        },
+        [](Index, Index) {});
+    return root;
   }
 
   std::vector<std::string> placedWords(const Point& pt, Index p) const {

@@ -274,12 +274,21 @@ TEST(Merge, ReportNamesNodesTextsAndLosses) {
   ASSERT_EQ(r.events.size(), 2u);
   EXPECT_EQ(r.events[0].graftedAt, 7);
   EXPECT_EQ(r.events[0].message,
-            "node 3: both taught at \"DOG\": mine's \"BARK?\" stays, and theirs' \"PET?\" with what lies below it "
+            "node 3: both taught at \"DOG\": mine's \"BARK?\" stays, and theirs' \"PET2?\" with what lies below it "
             "(\"WOLF\" and \"DOG\") goes in at node 7, in the place of \"DOG\"");
   EXPECT_EQ(r.events[1].message,
             "theirs' node 6: \"CAT\" is not taken twice, mine holds it at node 6; theirs' question \"PET?\" "
             "(node 3) goes too");
   EXPECT_EQ(r.events[1].questionsLeftOut, (std::vector<std::string>{"PET?"}));
+
+  // Merged again: theirs' side holds nothing that the output lacks.
+  BrainTree again;
+  r = tools::mergeBrains(out2, t2, withBase, again);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(shapeOf(again), shapeOf(out2));
+  EXPECT_EQ(r.events[0].message,
+            "node 3: both taught at \"DOG\": mine's \"BARK?\" stays, and theirs' \"PET?\" and what lies below it "
+            "bring no word that mine lacks");
 }
 
 // ---------------------------------------------------------------------------
