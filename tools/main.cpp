@@ -44,8 +44,8 @@ Usage:
   zarvo-brain build OUTLINE -o FILE [--utf8]
                                         make a brain file from an outline (-o - : stdout)
   zarvo-brain dot FILE                  the tree as a Graphviz picture (dot language)
-  zarvo-brain merge MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run] -o OUT
-                                        join two brains grown from one ancestor
+  zarvo-brain merge MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run]
+                    -o OUT              join two brains grown from one ancestor
   zarvo-brain --help                    this text
 
 FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
@@ -74,29 +74,29 @@ Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
 vegetable or mineral end); a blank brain; a record without text; a text ending
 in a blank; a file laid out otherwise than the game writes it.
 
-merge: walks MINE and THEIRS from the root. Identical cells are kept; below one
-question on both sides the children are merged node by node; a word on one side
-and a question on the other that leads to that word: the question and what lies
-below it are taken. Where both taught different questions at one word, mine's
-question stays and theirs' goes in at that word's leaf below it; the word is the
-base's word there with --base, otherwise the only word the two share. A word of
-theirs that mine holds elsewhere is not taken twice (the question above it goes
-too). Anything else is a conflict, and so is such a graft that would put any of
-theirs' cells past node 49999. Every step and every conflict is one line on
-stdout. With a conflict nothing is written and the exit code is 1, unless
---prefer takes that side's subtree at each conflict. --dry-run writes nothing.
-OUT holds only the cells the game can reach; -o - writes it to stdout (the
-report then goes to stderr).
-
-  base:   IS IT AN ANIMAL?  yes: DOG  no: ROCK
-  mine:   taught CAT at DOG  (DOES IT BARK? yes: DOG no: CAT)
-  theirs: taught COW at DOG  (IS IT A PET? yes: DOG no: COW)
-  $ zarvo-brain merge mine/Pets.brn theirs/Pets.brn -o Pets.brn
-  node 3: both taught at "DOG": mine's "DOES IT BARK?" stays, and theirs' "IS IT
-  A PET?" with what lies below it ("COW" and "DOG") goes in at node 7, in the
-  place of "DOG"
-  result: IS IT AN ANIMAL?  yes: DOES IT BARK?  yes: IS IT A PET?  yes: DOG
-          no: COW;  no: CAT;  no: ROCK
+merge: joins two brains grown from one ancestor, walking both from the root.
+Identical cells are kept; below one question on both sides the children are
+merged node by node; a word on one side and, on the other, a question that
+leads to that word: the question and what lies below it are taken. Where both
+taught different questions at one word, mine's question stays and theirs' goes
+in at that word's leaf below it; the word is the base's word there with --base,
+otherwise the only word the two share. A word of theirs that mine holds
+elsewhere is not taken twice (the question above it goes too). Anything else
+is a conflict, and so is a graft that would put any of theirs' cells past node
+49999. Each step and each conflict is one line on stdout. With a conflict
+nothing is written and the exit code is 1, unless --prefer takes that side's
+subtree at each one. --dry-run writes nothing. OUT holds only the cells the
+game can reach; -o - writes it to stdout, and the report to stderr. OUT may be
+MINE: Ann brings Bob's lessons home, both grown from the supplied Pets.brn:
+  base  IS IT AN ANIMAL? (yes: DOG, no: ROCK)
+  Ann   taught CAT at DOG: DOES IT BARK? (yes: DOG, no: CAT)
+  Bob   taught WOLF at DOG: IS IT A PET? (yes: DOG, no: WOLF)
+  $ zarvo-brain merge ann/Pets.brn bob/Pets.brn -o ann/Pets.brn
+  node 3: both taught at "DOG": mine's "DOES IT BARK?" stays, and theirs' "IS
+  IT A PET?" with what lies below it ("WOLF" and "DOG") goes in at node 7, in
+  the place of "DOG"
+  Ann's brain now: IS IT AN ANIMAL? yes: DOES IT BARK? (yes: IS IT A PET? (yes:
+  DOG, no: WOLF), no: CAT), no: ROCK
 
 Exit codes: 0 success, 1 failure (one line on stderr; merge: a conflict), 2 wrong
 usage, 3 play input ended early.
@@ -109,7 +109,7 @@ Examples:
   zarvo-brain show data/Word.brn > Word.outline
   zarvo-brain build Word.outline -o data/Word.brn
   zarvo-brain dot data/President.brn | dot -Tsvg -o President.svg
-  zarvo-brain merge Word.brn ../ann/Word.brn --base data/Word.brn --dry-run
+  zarvo-brain merge play/Word.brn bob/Word.brn --base data/Word.brn --dry-run
 )";
 
 void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
