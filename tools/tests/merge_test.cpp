@@ -26,19 +26,20 @@ namespace {
 
 // Brains in a compact form: a question is its text followed by (no, yes); a
 // word is its text; an empty word is nothing at all: "IS IT BIG?(, ELK)".
-void parseShape(std::string_view& s, Index node, BrainTree& t) {
+void parseShape(std::string_view& s, Index node, BrainTree& t, Index& highest) {
   std::size_t end = s.find_first_of("(,)");
   std::string text(s.substr(0, end));
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   while (!text.empty() && text.back() == ' ') text.pop_back();
   s.remove_prefix(end == std::string_view::npos ? s.size() : end);
+  if (!text.empty()) highest = std::max(highest, node);
   t.setText(node, text);
   if (!s.empty() && s.front() == '(') {
     s.remove_prefix(1);
-    parseShape(s, 2 * node, t);
+    parseShape(s, 2 * node, t, highest);
     ASSERT_EQ(s.front(), ',');
     s.remove_prefix(1);
-    parseShape(s, 2 * node + 1, t);
+    parseShape(s, 2 * node + 1, t, highest);
     ASSERT_EQ(s.front(), ')');
     s.remove_prefix(1);
   }
@@ -48,14 +49,10 @@ void parseShape(std::string_view& s, Index node, BrainTree& t) {
 // the highest cell with a text.
 void fill(std::string_view shape, BrainTree& t) {
   if (shape.empty()) return;
-  parseShape(shape, 1, t);
+  Index highest = 0;
+  parseShape(shape, 1, t, highest);
   EXPECT_TRUE(shape.empty()) << "left over: " << shape;
-  for (int i = BrainTree::kLastIndex; i >= 1; --i) {
-    if (!t.textAt(i).empty()) {
-      t.setTopIndex(i);
-      break;
-    }
-  }
+  t.setTopIndex(static_cast<int>(highest));
 }
 
 std::string shapeOf(const BrainTree& t, Index node = 1) {
@@ -457,22 +454,25 @@ void teach(BrainTree& t, std::mt19937& rng) {
   t.resetToPrompt();
 }
 
-// The same cells (the top index aside: a lesson may leave it at an empty cell).
-bool sameTable(const BrainTree& a, const BrainTree& b) {
-  for (int i = 1; i <= BrainTree::kLastIndex; ++i) {
-    if (a.textAt(i) != b.textAt(i)) return false;
+// The same tree from the root (the top index aside: a lesson may leave it at an empty cell).
+bool sameTree(const BrainTree& a, const BrainTree& b) { return shapeOf(a) == shapeOf(b); }
+
+// Empties the cells the game reaches: all that the tables of a round hold.
+void clearTree(BrainTree& t, Index node = 1) {
+  if (node > BrainTree::kLastIndex) return;
+  if (t.kindAt(node) == NodeKind::Question) {
+    clearTree(t, 2 * node);
+    clearTree(t, 2 * node + 1);
   }
-  return true;
+  t.setText(node, "");
+  if (node == 1) t.setTopIndex(0);
 }
 
 // The tables of one round, allocated once and emptied for each round.
 struct Tables {
   BrainTree base, mine, theirs, out, resolved, noBase, self, fromBase, toBase;
   void clear() {
-    for (BrainTree* t : {&base, &mine, &theirs, &out, &resolved, &noBase, &self, &fromBase, &toBase}) {
-      t->clearCells();
-      t->setTopIndex(0);
-    }
+    for (BrainTree* t : {&base, &mine, &theirs, &out, &resolved, &noBase, &self, &fromBase, &toBase}) clearTree(*t);
   }
 };
 
@@ -485,7 +485,7 @@ TEST(MergeProperty, RandomLessonHistoriesFromOneBase) {
   int pastTable = 0;
   auto tables = std::make_unique<Tables>();
   auto& [base, mine, theirs, out, resolved, noBase, self, fromBase, toBase] = *tables;
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < 300; ++round) {
     tables->clear();
     const std::string& shape = bases[round % bases.size()];
     fill(shape, base);
@@ -511,7 +511,7 @@ TEST(MergeProperty, RandomLessonHistoriesFromOneBase) {
       ASSERT_TRUE(isBlank(out)) << what << ": a failed merge wrote cells";
       for (const Side side : {Side::Mine, Side::Theirs}) {
         options.prefer = side;
-        resolved.clearCells();
+        clearTree(resolved);
         const tools::MergeResult rp = tools::mergeBrains(mine, theirs, options, resolved);
         expectMergedWell(mine, theirs, rp, resolved,
                          what + (side == Side::Mine ? " --prefer mine" : " --prefer theirs"));
@@ -524,7 +524,7 @@ TEST(MergeProperty, RandomLessonHistoriesFromOneBase) {
     const tools::MergeResult rn = tools::mergeBrains(mine, theirs, {}, noBase);
     if (rn.ok) {
       ASSERT_TRUE(r.ok) << what << ": merges without the base but not with it\n" << messagesOf(r);
-      ASSERT_TRUE(sameTable(out, noBase)) << what << ": with the base " << shapeOf(out) << "\nwithout "
+      ASSERT_TRUE(sameTree(out, noBase)) << what << ": with the base " << shapeOf(out) << "\nwithout "
                                           << shapeOf(noBase);
     }
 
@@ -532,9 +532,9 @@ TEST(MergeProperty, RandomLessonHistoriesFromOneBase) {
     ASSERT_TRUE(tools::mergeBrains(mine, mine, {}, self).ok);
     ASSERT_TRUE(tools::mergeBrains(base, theirs, {}, fromBase).ok);
     ASSERT_TRUE(tools::mergeBrains(theirs, base, {}, toBase).ok);
-    EXPECT_TRUE(sameTable(self, mine)) << what;
-    EXPECT_TRUE(sameTable(fromBase, theirs)) << what << ": " << shapeOf(fromBase);
-    EXPECT_TRUE(sameTable(toBase, theirs)) << what << ": " << shapeOf(toBase);
+    EXPECT_TRUE(sameTree(self, mine)) << what;
+    EXPECT_TRUE(sameTree(fromBase, theirs)) << what << ": " << shapeOf(fromBase);
+    EXPECT_TRUE(sameTree(toBase, theirs)) << what << ": " << shapeOf(toBase);
     if (testing::Test::HasFailure()) return;
   }
   // The histories reach every rule.
