@@ -87,7 +87,7 @@ is a conflict, and so is a graft that would put any of theirs' cells past node
 nothing is written and the exit code is 1, unless --prefer takes that side's
 subtree at each one. --dry-run writes nothing. OUT holds only the cells the
 game can reach; -o - writes it to stdout, and the report to stderr. OUT may be
-MINE: Ann brings Bob's lessons home, both grown from the supplied Pets.brn:
+MINE: Ann brings home what Bob taught, both grown from the same Pets.brn:
   base  IS IT AN ANIMAL? (yes: DOG, no: ROCK)
   Ann   taught CAT at DOG: DOES IT BARK? (yes: DOG, no: CAT)
   Bob   taught WOLF at DOG: IS IT A PET? (yes: DOG, no: WOLF)
