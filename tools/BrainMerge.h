@@ -48,7 +48,9 @@ struct MergeResult {
   // False when a conflict stays open: `out` is then left as it was given.
   bool ok = false;
   int conflicts = 0;  // every conflict, the resolved ones too
-  std::vector<MergeEvent> events;  // in order of node
+  // In order of the node where the brains part; the words of theirs left out
+  // there follow the event of that node.
+  std::vector<MergeEvent> events;
 };
 
 // Merges `mine` and `theirs` (their cells reachable from the root; unreachable
