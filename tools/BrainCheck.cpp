@@ -61,13 +61,13 @@ Walk walk(const BrainTree& tree) {
   return w;
 }
 
-std::string trimmedKey(const std::string& text) {
+}  // namespace
+
+std::string wordKey(std::string_view text) {
   std::string key = knowledge::upperCp1252(text);
   while (!key.empty() && key.back() == ' ') key.pop_back();
   return key;
 }
-
-}  // namespace
 
 int lessonRoom(int index) {
   int room = 0;
@@ -159,7 +159,7 @@ std::vector<Finding> checkTree(const BrainTree& tree) {
                                "to be Animal, Vegetable or Mineral\"");
       continue;
     }
-    if (!text.empty()) words[trimmedKey(text)].push_back(leaf);
+    if (!text.empty()) words[wordKey(text)].push_back(leaf);
     if (leaf > BrainTree::kLastLessonNode) full.push_back(leaf);
   }
   std::vector<std::pair<int, std::string>> duplicates;

@@ -67,6 +67,10 @@ struct BrainStats {
 
 BrainStats brainStats(const knowledge::BrainTree& tree);
 
+// What makes two words the same word for the duplicate check: capitals, trailing
+// blanks ignored.
+std::string wordKey(std::string_view text);
+
 // The lessons that fit in a row at leaf `index` whichever way each is answered:
 // every index the word can move to must stay at or below 49999.
 int lessonRoom(int index);

@@ -1,16 +1,19 @@
-// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, table).
+// zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, table,
+// merge).
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BrainCheck.h"
 #include "BrainDot.h"
 #include "BrainFile.h"
+#include "BrainMerge.h"
 #include "BrainOutline.h"
 #include "BrainTable.h"
 #include "BrainTree.h"
@@ -45,6 +48,8 @@ Usage:
   zarvo-brain dot FILE                  the tree as a Graphviz picture (dot language)
   zarvo-brain table FILE [--utf8]       every word below every question, by side, as
                                         tab-separated rows for a reviewer
+  zarvo-brain merge MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run]
+                    -o OUT              join two brains grown from one ancestor
   zarvo-brain --help                    this text
 
 FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
@@ -79,8 +84,32 @@ word below it on that side (dead ends and empty leaves are no words), ordered
 by the question's node, Yes before No, and on each side in outline order. A tab
 or control byte in a text is written as a blank.
 
-Exit codes: 0 success, 1 failure (one line on stderr), 2 wrong usage, 3 play
-input ended early.
+merge: joins two brains grown from one ancestor, walking both from the root.
+Identical cells are kept; below one question on both sides the children are
+merged node by node; a word on one side and, on the other, a question that
+leads to that word: the question and what lies below it are taken. Where both
+taught different questions at one word, mine's question stays and theirs' goes
+in at that word's leaf below it; the word is the base's word there with --base,
+otherwise the only word the two share. A word of theirs that mine holds
+elsewhere is not taken twice (the question above it goes too). Anything else
+is a conflict, and so is a graft that would put any of theirs' cells past node
+49999. Each step and each conflict is one line on stdout. With a conflict
+nothing is written and the exit code is 1, unless --prefer takes that side's
+subtree at each one. --dry-run writes nothing. OUT holds only the cells the
+game can reach; -o - writes it to stdout, and the report to stderr. OUT may be
+MINE: Ann brings home what Bob taught, both grown from the same Pets.brn:
+  base  IS IT AN ANIMAL? (yes: DOG, no: ROCK)
+  Ann   taught CAT at DOG: DOES IT BARK? (yes: DOG, no: CAT)
+  Bob   taught WOLF at DOG: IS IT A PET? (yes: DOG, no: WOLF)
+  $ zarvo-brain merge ann/Pets.brn bob/Pets.brn -o ann/Pets.brn
+  node 3: both taught at "DOG": mine's "DOES IT BARK?" stays, and theirs' "IS
+  IT A PET?" with what lies below it ("WOLF" and "DOG") goes in at node 7, in
+  the place of "DOG"
+  Ann's brain now: IS IT AN ANIMAL? yes: DOES IT BARK? (yes: IS IT A PET? (yes:
+  DOG, no: WOLF), no: CAT), no: ROCK
+
+Exit codes: 0 success, 1 failure (one line on stderr; merge: a conflict), 2 wrong
+usage, 3 play input ended early.
 
 Examples:
   zarvo-brain dump data/Word.brn | head
@@ -91,6 +120,7 @@ Examples:
   zarvo-brain build Word.outline -o data/Word.brn
   zarvo-brain dot data/President.brn | dot -Tsvg -o President.svg
   zarvo-brain table data/Word.brn | grep -F 'IS IT A FOOD OR A DRINK?'
+  zarvo-brain merge play/Word.brn bob/Word.brn --base data/Word.brn --dry-run
 )";
 
 void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
@@ -409,6 +439,112 @@ int runTable(const std::vector<std::string>& args) {
   return kOk;
 }
 
+// The lock the game takes while it saves a brain, on the folder of `brain`,
+// held from before the merge reads its inputs until OUT has been replaced, so
+// that a lesson a game saves meanwhile is not lost. Taken only when OUT is an
+// existing brain. The brain file offers no such lock yet, so this holds nothing.
+struct SaveLock {};
+std::optional<SaveLock> takeSaveLock(const fs::path& brain, std::string& error) {
+  (void)brain;
+  (void)error;
+  return SaveLock{};
+}
+
+int runMerge(const std::vector<std::string>& args) {
+  std::vector<std::string> inputs;
+  std::string base;
+  std::string output;
+  std::optional<tools::Side> prefer;
+  bool dryRun = false;
+  bool haveOutput = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "-o" || a == "--base" || a == "--prefer") {
+      if (i + 1 >= args.size()) return usage(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "-o") {
+        if (haveOutput || value.empty()) return usage("-o needs one FILE");
+        output = value;
+        haveOutput = true;
+      } else if (a == "--base") {
+        if (!base.empty() || value.empty()) return usage("--base needs one BASE");
+        base = value;
+      } else if (value == "mine" || value == "theirs") {
+        prefer = value == "mine" ? tools::Side::Mine : tools::Side::Theirs;
+      } else {
+        return usage("--prefer takes mine or theirs");
+      }
+    } else if (a == "--dry-run") {
+      dryRun = true;
+    } else if (!a.empty() && a[0] != '-' && inputs.size() < 2) {
+      inputs.push_back(a);
+    } else {
+      return usage("merge takes MINE THEIRS [--base BASE] [--prefer mine|theirs] [--dry-run] -o OUT");
+    }
+  }
+  if (inputs.size() != 2) return usage("merge needs MINE and THEIRS");
+  if (!haveOutput && !dryRun) return usage("merge needs -o OUT (or --dry-run)");
+
+  const bool toStdout = haveOutput && output == "-";
+  std::error_code ec;
+  if (haveOutput && !toStdout && fs::is_directory(fs::path(output), ec)) {
+    errorLine(output + " is a folder, not a brain file");
+    return kFailed;
+  }
+  std::optional<SaveLock> lock;
+  if (haveOutput && !toStdout && !dryRun && fs::exists(fs::path(output), ec)) {
+    std::string error;
+    lock = takeSaveLock(fs::path(output), error);
+    if (!lock) {
+      errorLine(error);
+      return kFailed;
+    }
+  }
+
+  BrainTree mine;
+  BrainTree theirs;
+  BrainTree ancestor;
+  if (!loadAsGame(inputs[0], mine) || !loadAsGame(inputs[1], theirs)) return kFailed;
+  if (!base.empty() && !loadAsGame(base, ancestor)) return kFailed;
+  tools::MergeOptions options;
+  options.base = base.empty() ? nullptr : &ancestor;
+  options.prefer = prefer;
+  BrainTree out;
+  const tools::MergeResult result = tools::mergeBrains(mine, theirs, options, out);
+
+  std::string report;
+  for (const tools::MergeEvent& e : result.events) report += e.message + "\n";
+  if (result.events.empty()) report += "mine and theirs hold the same tree\n";
+  if (!result.ok) {
+    report += std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") +
+              ", nothing written\n";
+  } else if (dryRun) {
+    report += "dry run: nothing written\n";
+  }
+  if (toStdout) {
+    std::cerr << report;
+  } else {
+    writeRaw(report);
+  }
+  if (!result.ok) {
+    errorLine("merge: " + std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") +
+              ", nothing written (--prefer mine or --prefer theirs takes one side at each)");
+    return kFailed;
+  }
+  if (dryRun) return kOk;
+  const std::string brain = knowledge::formatBrain(out);
+  if (toStdout) {
+    writeRaw(brain);
+    return kOk;
+  }
+  std::string error;
+  if (!knowledge::replaceFile(fs::path(output), brain, &error)) {
+    errorLine(error);
+    return kFailed;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,6 +565,7 @@ int main(int argc, char** argv) {
     if (command == "build") return runBuild(args);
     if (command == "dot") return runDot(args);
     if (command == "table") return runTable(args);
+    if (command == "merge") return runMerge(args);
     return usage("unknown command " + command);
   } catch (const std::exception& e) {
     errorLine(e.what());

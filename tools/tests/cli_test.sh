@@ -40,7 +40,7 @@ mkdir -p "$WORK/path/to"
 
 # --- help and usage
 run 0 --help
-for c in dump play check stats show build dot table; do
+for c in dump play check stats show build dot table merge; do
   grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
 done
 run 2
@@ -190,6 +190,66 @@ rm -f "$WORK/in"
 same "play: end of input" "$WORK/before" "$WORK/path/to/Pets.brn"
 run 1 play "$WORK/path/to/Missing.brn"
 one_error_line "play of a missing brain"
+
+# --- merge: two players' brains grown from one base
+M=$WORK/merge
+mkdir -p "$M/ann" "$M/bob"
+printf 'root: IS IT AN ANIMAL?\n  yes: DOG\n  no: ROCK\n' >"$M/base.outline"
+printf 'root: IS IT AN ANIMAL?\n  yes: DOES IT BARK?\n    yes: DOG\n    no: CAT\n  no: ROCK\n' >"$M/ann.outline"
+printf 'root: IS IT AN ANIMAL?\n  yes: IS IT A PET?\n    yes: DOG\n    no: WOLF\n  no: ROCK\n' >"$M/bob.outline"
+run 0 build "$M/base.outline" -o "$M/Pets.brn"
+run 0 build "$M/ann.outline" -o "$M/ann/Pets.brn"
+run 0 build "$M/bob.outline" -o "$M/bob/Pets.brn"
+cp "$M/ann/Pets.brn" "$M/ann.before"
+
+run 0 merge "$M/ann/Pets.brn" "$M/bob/Pets.brn" --base "$M/Pets.brn" --dry-run -o "$M/Out.brn"
+[ -e "$M/Out.brn" ] && fail "merge --dry-run wrote OUT"
+grep -q '^node 3: both taught at "DOG"' "$WORK/out" || fail "merge --dry-run: no report: $(cat "$WORK/out")"
+grep -q '^dry run: nothing written$' "$WORK/out" || fail "merge --dry-run does not say so"
+
+# Over mine, as a player brings a friend's lessons home.
+run 0 merge "$M/ann/Pets.brn" "$M/bob/Pets.brn" -o "$M/ann/Pets.brn"
+[ -s "$WORK/err" ] && fail "merge wrote to stderr: $(cat "$WORK/err")"
+run 0 show "$M/ann/Pets.brn"
+printf 'root: IS IT AN ANIMAL?\n  yes: DOES IT BARK?\n    yes: IS IT A PET?\n      yes: DOG\n      no: WOLF\n    no: CAT\n  no: ROCK\n' \
+  >"$WORK/want"
+same "merge: the merged brain" "$WORK/want" "$WORK/out"
+run 0 check "$M/ann/Pets.brn"
+
+# -o -: the brain on stdout, the report on stderr.
+run 0 merge "$M/ann.before" "$M/bob/Pets.brn" -o -
+cp "$WORK/out" "$M/stdout.brn"
+grep -q '^node 3: both taught' "$WORK/err" || fail "merge -o -: the report is not on stderr: $(cat "$WORK/err")"
+run 0 show "$M/stdout.brn"
+same "merge -o -" "$WORK/want" "$WORK/out"
+
+# A conflict: reported by node and text, nothing written, exit 1.
+printf 'root: IS IT AN ANIMAL?\n  yes: DOG\n  no: STONE\n' >"$M/carl.outline"
+run 0 build "$M/carl.outline" -o "$M/carl.brn"
+cp "$M/ann.before" "$M/Keep.brn"
+run 1 merge "$M/Keep.brn" "$M/carl.brn" -o "$M/Keep.brn"
+one_error_line "merge with a conflict"
+grep -q '^node 2: conflict: mine has "ROCK", theirs has "STONE"$' "$WORK/out" ||
+  fail "merge: conflict not reported: $(cat "$WORK/out")"
+same "merge with a conflict leaves OUT" "$M/ann.before" "$M/Keep.brn"
+run 1 merge "$M/Keep.brn" "$M/carl.brn" -o "$M/New.brn"
+[ -e "$M/New.brn" ] && fail "merge with a conflict created OUT"
+run 1 merge "$M/Keep.brn" "$M/carl.brn" --dry-run
+run 0 merge "$M/Keep.brn" "$M/carl.brn" --prefer theirs -o "$M/New.brn"
+run 0 dump "$M/New.brn"
+grep -q '^2	STONE$' "$WORK/out" || fail "merge --prefer theirs: $(cat "$WORK/out")"
+
+# Wrong use and inputs that cannot be loaded.
+run 2 merge "$M/Keep.brn" -o "$M/New.brn"
+one_error_line "merge with one brain"
+run 2 merge "$M/Keep.brn" "$M/carl.brn"
+one_error_line "merge without -o"
+run 2 merge "$M/Keep.brn" "$M/carl.brn" --prefer ours -o "$M/New.brn"
+one_error_line "merge --prefer ours"
+run 1 merge "$M/Keep.brn" "$M/Missing.brn" -o "$M/New.brn"
+one_error_line "merge of a missing brain"
+run 1 merge "$M/Keep.brn" "$M/carl.brn" --base "$M/Missing.brn" -o "$M/New.brn"
+one_error_line "merge with a missing base"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
