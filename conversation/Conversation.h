@@ -87,7 +87,10 @@ class Conversation {
   void Yes_Click();
   void No_Click();
   // KeyIn: a Windows-1252 code 0..255 (13 is Enter). It is replaced by its
-  // upper-case form; the box takes the replaced code after this returns.
+  // upper-case form; the box takes the replaced code after this returns (0:
+  // nothing). Enter in stage "NewClue" or "Compare" is swallowed (KeyIn 0) and
+  // takes the box's text only when it holds more than blanks (space, tab, CR,
+  // LF) and "?"; otherwise the box is emptied and nothing is armed.
   void InputWord_KeyPress(int& KeyIn);
   void brainBox_Click();
 
