@@ -204,6 +204,14 @@ TEST_F(PlayTest, MendedEndingsAtTheBottomOfTheTable) {
   EXPECT_EQ(noRoom.after, owl);
 }
 
+// The prompt names the brain in Windows-1252, as every spoken line is.
+TEST_F(PlayTest, BrainNamedOutsideAsciiIsAnnouncedInWindows1252) {
+  const Game g = play("Caf\xC3\xA9.brn", kAnimals, "y\nn\ny\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken.substr(0, g.spoken.find('\n')), "Think of a Caf\xE9 and I will try to Guess it, ready?");
+  EXPECT_EQ(g.after, kAnimals);
+}
+
 TEST_F(PlayTest, UnreadableBrainFailsWithOneLine) {
   const Game g = play("Missing.brn", "", "y\n");
   EXPECT_EQ(g.code, tools::kPlayFailed);
