@@ -60,8 +60,9 @@ inline constexpr int kUnreadable = 30;
 
 // The game as a set of event handlers. Click and key handlers only record the
 // answer or the typed text, move nodeIndex in stage "Main" and arm a step (its
-// timer's interval 1); the steps, run later from the window's event loop,
-// disarm themselves first, then speak, pace, change the controls and the stage.
+// timer's interval 1), or empty the word box where Enter is not taken; the
+// steps, run later from the window's event loop, disarm themselves first, then
+// speak, pace, change the controls and the stage.
 // The tree, the file and the window belong to the caller and outlive this.
 //
 // Where the brain cannot go on, a step of its own speaks and the game ends as
