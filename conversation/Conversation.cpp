@@ -1,6 +1,9 @@
 // The stages of a game: answer and key handlers, and the one-shot steps.
 #include "Conversation.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "Cp1252.h"
 
 namespace conversation {
@@ -32,13 +35,48 @@ void Conversation::No_Click() {
   if (stage_ == "AdjustEnd") arm(Timer::AdjustEnd);
 }
 
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Nothing but blanks and question marks (the empty text included): no word
+// and no question, only a slip of the keys.
+bool holdsNothing(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return isBlank(c) || c == '?'; });
+}
+
+// The word that Enter takes from the box: its text less every trailing "?".
+std::string wordAsTaken(std::string_view boxText) {
+  while (!boxText.empty() && boxText.back() == '?') boxText.remove_suffix(1);
+  return std::string(boxText);
+}
+
+}  // namespace
+
+// Enter takes the box's text as the word (stage "NewClue") or the question
+// ("Compare") only when it holds more than blanks and question marks; the word
+// loses its trailing "?" so that it can never be read as a question. Enter
+// itself never goes into the box, so a second Enter before the step has run
+// takes the same text again (the step still runs once). An Enter that is not
+// taken also empties the box and arms nothing: the player types again.
 void Conversation::InputWord_KeyPress(int& KeyIn) {
   if (KeyIn >= 0 && KeyIn <= 255) KeyIn = knowledge::upperCp1252(static_cast<unsigned char>(KeyIn));
-  if (KeyIn == 13) {
-    if (stage_ == "NewClue") arm(Timer::NewClue);
-    if (stage_ == "Compare") arm(Timer::Compare);
+  std::string text = window_.text(Control::InputWord);
+  if (KeyIn == 13 && (stage_ == "NewClue" || stage_ == "Compare")) {
+    KeyIn = 0;
+    if (holdsNothing(text)) {
+      window_.setText(Control::InputWord, "");
+      typedText_.clear();
+      return;
+    }
+    if (stage_ == "NewClue") {
+      text = wordAsTaken(text);
+      arm(Timer::NewClue);
+    } else {
+      arm(Timer::Compare);
+    }
   }
-  typedText_ = window_.text(Control::InputWord);
+  typedText_ = std::move(text);
 }
 
 // A brain that loads starts a game. One that does not changes nothing in the

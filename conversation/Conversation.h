@@ -60,8 +60,9 @@ inline constexpr int kUnreadable = 30;
 
 // The game as a set of event handlers. Click and key handlers only record the
 // answer or the typed text, move nodeIndex in stage "Main" and arm a step (its
-// timer's interval 1); the steps, run later from the window's event loop,
-// disarm themselves first, then speak, pace, change the controls and the stage.
+// timer's interval 1), or empty the word box where Enter is not taken; the
+// steps, run later from the window's event loop, disarm themselves first, then
+// speak, pace, change the controls and the stage.
 // The tree, the file and the window belong to the caller and outlive this.
 //
 // Where the brain cannot go on, a step of its own speaks and the game ends as
@@ -87,7 +88,10 @@ class Conversation {
   void Yes_Click();
   void No_Click();
   // KeyIn: a Windows-1252 code 0..255 (13 is Enter). It is replaced by its
-  // upper-case form; the box takes the replaced code after this returns.
+  // upper-case form; the box takes the replaced code after this returns (0:
+  // nothing). Enter in stage "NewClue" or "Compare" is swallowed (KeyIn 0) and
+  // takes the box's text only when it holds more than blanks (space, tab, CR,
+  // LF) and "?"; otherwise the box is emptied and nothing is armed.
   void InputWord_KeyPress(int& KeyIn);
   void brainBox_Click();
 

@@ -53,7 +53,9 @@ class BrainFile {
   const std::filesystem::path& folder() const { return folder_; }
   std::filesystem::path path() const { return folder_ / brainFile_; }
 
-  // brainFile less its last 4 characters (the dot and extension of a listed name).
+  // The brain's name for the prompt: brainFile in Windows-1252 (see
+  // fileNameToCp1252) less its last 4 characters (the dot and extension of a
+  // listed name). The file itself is opened by its own name.
   static std::string nameOf(std::string_view brainFile);
 
  private:

@@ -25,4 +25,12 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // encodes in Windows-1252; characters the code page lacks become `replacement`.
 std::string utf8ToCp1252(std::string_view utf8, char replacement = '?');
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms,
+// no surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view bytes);
+
+// A file name as the game shows and says it: its UTF-8 in Windows-1252 ("?" for
+// what the code page lacks); a name that is not UTF-8 is taken byte for byte.
+std::string fileNameToCp1252(std::string_view name);
+
 }  // namespace knowledge

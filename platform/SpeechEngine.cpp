@@ -3,6 +3,7 @@
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
+#include <samplerate.h>
 
 #include <QMetaObject>
 #include <QPointer>
@@ -81,39 +82,62 @@ struct Channel {
 // terminated). It starts with the first engine and ends with the process.
 
 // Turns espeak's 16-bit samples at its own rate into floats at the mixer's
-// rate (cubic interpolation). One per text, so each text is resampled alone.
+// rate with libsamplerate's band-limited sinc converter, so that nothing of the
+// speech is mirrored above the voice's own band. One per text, so each text is
+// resampled alone; the output keeps the input's timing (no delay to make up).
 class Resampler {
  public:
-  Resampler(int inRate, int outRate) : in_(inRate), out_(outRate) {}
+  Resampler(int inRate, int outRate)
+      : ratio_(static_cast<double>(outRate) / inRate), state_(newState()) {}
 
   void push(const short* wav, int n, std::vector<float>& dest) {
-    for (int i = 0; i < n; ++i) input_.push_back(wav[i] / 32768.0f);
-    produce(dest, false);
+    input_.resize(static_cast<std::size_t>(n));
+    src_short_to_float_array(wav, input_.data(), n);
+    process(dest, false);
   }
-  void finish(std::vector<float>& dest) { produce(dest, true); }
+  void finish(std::vector<float>& dest) {
+    input_.clear();
+    process(dest, true);
+  }
 
  private:
-  float at(std::int64_t i) const {
-    return (i < 0 || i >= static_cast<std::int64_t>(input_.size())) ? 0.0f : input_[i];
+  struct Delete {
+    void operator()(SRC_STATE* s) const { src_delete(s); }
+  };
+  static SRC_STATE* newState() {
+    int error = 0;
+    // Not expected to fail (only for want of memory); the text is then silent.
+    return src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
   }
-  void produce(std::vector<float>& dest, bool final) {
-    const auto n = static_cast<std::int64_t>(input_.size());
+
+  void process(std::vector<float>& dest, bool last) {
+    if (!state_) return;
+    SRC_DATA data{};
+    data.data_in = input_.data();
+    data.input_frames = static_cast<long>(input_.size());
+    data.src_ratio = ratio_;
+    data.end_of_input = last ? 1 : 0;
     for (;;) {
-      const std::int64_t num = next_ * in_;  // input position = num / out_
-      const std::int64_t i = num / out_;
-      if (final ? (num >= n * out_) : (i + 2 >= n)) break;
-      const float t = static_cast<float>(num % out_) / static_cast<float>(out_);
-      const float p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-      // Catmull-Rom through p1..p2.
-      const float v = p1 + 0.5f * t * (p2 - p0 + t * (2 * p0 - 5 * p1 + 4 * p2 - p3 + t * (3 * (p1 - p2) + p3 - p0)));
-      dest.push_back(v);
-      ++next_;
+      const std::size_t room = static_cast<std::size_t>(data.input_frames * ratio_) + 256;
+      const std::size_t at = dest.size();
+      dest.resize(at + room);
+      data.data_out = dest.data() + at;
+      data.output_frames = static_cast<long>(room);
+      if (src_process(state_.get(), &data) != 0) {
+        dest.resize(at);
+        return;
+      }
+      dest.resize(at + static_cast<std::size_t>(data.output_frames_gen));
+      data.data_in += data.input_frames_used;
+      data.input_frames -= data.input_frames_used;
+      // Done when the input is used up and, at the end, the filter's tail is out.
+      if (data.input_frames == 0 && (!last || data.output_frames_gen == 0)) return;
     }
   }
 
-  std::int64_t in_, out_;
+  double ratio_;
+  std::unique_ptr<SRC_STATE, Delete> state_;
   std::vector<float> input_;
-  std::int64_t next_ = 0;
 };
 
 class Worker {

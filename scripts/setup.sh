@@ -9,7 +9,7 @@ PACKAGES=(
   # windows, widgets, timers, pictures, SVG
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   # voice, music and sound output
-  libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
+  libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsamplerate0-dev
   # fonts that stand in for the ones the windows name
   fonts-dejavu-core fonts-liberation
   # writing GIF pictures at build time

@@ -75,8 +75,14 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
         messages << "\nzarvo-brain: the input ended before the game did\n";
         return kPlayEndOfInput;
       }
+      const bool question = conv.stage() == "Compare";
       conversation::typeText(conv, window, line);
       conversation::typeKey(conv, window, 13);
+      // Enter not taken: the game emptied the box and waits for another line.
+      if (window.interval(question ? conversation::Timer::Compare : conversation::Timer::NewClue) == 0) {
+        messages << "zarvo-brain: not taken: a " << (question ? "question" : "word")
+                 << " needs more than blanks and \"?\"\n";
+      }
       continue;
     }
 

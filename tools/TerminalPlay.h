@@ -17,7 +17,9 @@ inline constexpr int kPlayEndOfInput = 3;  // the input ended before the game di
 // Every spoken line goes to `spoken`, one line each, as raw bytes. Each line of
 // `input` is one action: y/yes/n/no (any case) where the game waits for Yes or
 // No, or a word or question typed letter by letter and ended by Enter where the
-// word box is open. Prompts and messages go to `messages`. Before each action
+// word box is open; a line the box does not take (only blanks and "?") is
+// ignored with one message, and the next line is typed into the emptied box.
+// Prompts and messages go to `messages`. Before each action
 // the virtual clock runs until no step is armed and no talk tick is left.
 // `typedName` is the name as typed into the name box (turned into capitals; the
 // empty name is "Dedozi").

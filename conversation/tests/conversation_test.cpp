@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Cp1252.h"
 #include "GameHarness.h"
 
 namespace conversation::testing {
@@ -63,7 +64,7 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
     h.window.setTextByBox(Control::InputWord, "BOX TEXT");
     int key = 13;
     h.conv.InputWord_KeyPress(key);
-    EXPECT_EQ(key, 13);
+    EXPECT_EQ(key, row.arms.empty() ? 13 : 0) << "Enter that takes the text never goes into the box";
     EXPECT_EQ(h.conv.typedText(), "BOX TEXT");
   }
 
@@ -230,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Well, BOB, I think your word is", "", "Am I right?"},
                  "YesOrNo",
                  12},
-        LinesRow{"EnterInTheEmptyBox",
-                 {"=Animal.brn", "YYY", "N", "'", "'", "N"},
+        LinesRow{"EnterInTheEmptyBoxIsNotTaken",
+                 {"=Animal.brn", "YYY", "N", "'", "'wolf", "'", "'does it howl", "N"},
                  kToDog + kWrongo +
-                     Lines{"Type a question that will help me tell ", "", "from", "DOG", "Does the question", "?",
-                           "describe", "", "Thanks BOB, That word has been added to my Brain."},
+                     Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
+                           "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
                  "AdjustEnd",
                  0},
         LinesRow{"QuestionEndingInABlankGetsASecondMark",
@@ -449,15 +450,95 @@ TEST_F(Game, LessonAtAnEmptyNodeKeepsTheEmptyWordOffTheFile) {
                                         rec(13, "CAT") + rec(24, "LION"));
 }
 
-TEST_F(Game, WordTypedWithAQuestionMarkIsAskedAsAQuestionLater) {
-  play({"=Animal.brn", "YYY", "N", "'bat?", "'can it fly", "Y"});
+TEST_F(Game, WordTypedWithQuestionMarksIsStoredAndGuessedAsAWord) {
+  play({"=Animal.brn", "YYY", "N", "'bat??", "'can it fly", "Y"});
+  EXPECT_EQ(tree.textAt(15), "BAT");
+  EXPECT_NE(readFile("Animal.brn").find(rec(15, "BAT")), std::string::npos);
   window.clearRecords();
-  steps.clear();
   play({"=Animal.brn", "YYYY"});
-  EXPECT_EQ(window.spoken().back(), "BAT?");
-  EXPECT_EQ(conv.stage(), "Main");
-  EXPECT_EQ(steps.back().ticksAfter, 12);
-  EXPECT_EQ(conv.nodeIndex(), 15);
+  EXPECT_EQ(window.spoken(), (Lines{kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "CAN IT FLY?",
+                                    "Well, BOB, I think your word is", "BAT", "Am I right?"}));
+  EXPECT_EQ(conv.stage(), "YesOrNo");
+}
+
+// ---- What Enter takes from the word box.
+
+struct BoxRow {
+  std::string name;
+  std::string stage;  // "NewClue" or "Compare"
+  std::string typed;  // the box's text at Enter (by keys, so in capitals)
+  std::string taken;  // what the step then speaks as the word or question; "" when Enter is not taken
+};
+void PrintTo(const BoxRow& r, std::ostream* os) { *os << r.name; }
+class EnterInTheBox : public ::testing::TestWithParam<BoxRow> {};
+
+// A slip (an empty box, blanks, question marks) is swallowed: the box is
+// emptied, no line break goes in, nothing is armed or said, and the next text
+// typed is taken on its own.
+TEST_P(EnterInTheBox, TakesAWordOrQuestionAndSwallowsASlip) {
+  const BoxRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play(toStage().at(row.stage));
+  ASSERT_EQ(h.conv.stage(), row.stage);
+  ASSERT_TRUE(typeText(h.conv, h.window, row.typed));
+  h.window.clearRecords();
+  ASSERT_TRUE(typeKey(h.conv, h.window, 13));
+  if (row.taken.empty()) {
+    EXPECT_EQ(h.window.calls(), (Lines{"setText InputWord "}));
+    EXPECT_EQ(h.window.text(Control::InputWord), "") << "no line break";
+    EXPECT_TRUE(h.armedSteps().empty());
+    h.clock.runUntilIdle();
+    EXPECT_TRUE(h.window.spoken().empty());
+    EXPECT_EQ(h.conv.stage(), row.stage);
+    h.play({row.stage == "NewClue" ? "'wolf" : "'does it howl"});
+    EXPECT_EQ(h.window.spoken().at(1), row.stage == "NewClue" ? "WOLF" : "DOES IT HOWL?");
+    return;
+  }
+  EXPECT_EQ(h.window.text(Control::InputWord), knowledge::upperCp1252(row.typed)) << "Enter adds no line break";
+  EXPECT_EQ(h.armedSteps(), (std::vector<Timer>{row.stage == "NewClue" ? Timer::NewClue : Timer::Compare}));
+  // A second Enter before the step runs takes the same text; the step runs once.
+  ASSERT_TRUE(typeKey(h.conv, h.window, 13));
+  h.clock.runUntilIdle();
+  ASSERT_EQ(h.window.spoken().size(), 4u);
+  EXPECT_EQ(h.window.spoken()[1], row.taken);
+  if (row.stage == "NewClue") {
+    EXPECT_EQ(h.conv.newWord(), row.taken);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnterInTheBox,
+    ::testing::Values(BoxRow{"WordLosesItsQuestionMark", "NewClue", "mouse?", "MOUSE"},
+                      BoxRow{"WordLosesEveryTrailingMark", "NewClue", "mouse???", "MOUSE"},
+                      BoxRow{"WordKeepsMarksInside", "NewClue", "what? me", "WHAT? ME"},
+                      BoxRow{"WordKeepsBlanksAfterAMark", "NewClue", "mouse? ", "MOUSE? "},
+                      BoxRow{"DeadEndWordStays", "NewClue", "***", "***"},
+                      BoxRow{"EmptyWord", "NewClue", "", ""},
+                      BoxRow{"BlankWord", "NewClue", "  \t ", ""},
+                      BoxRow{"MarksOnlyWord", "NewClue", "??", ""},
+                      BoxRow{"BlanksAndMarksWord", "NewClue", " ? ?", ""},
+                      BoxRow{"Question", "Compare", "can it fly?", "CAN IT FLY?"},
+                      BoxRow{"QuestionWithoutAMark", "Compare", "can it fly", "CAN IT FLY?"},
+                      BoxRow{"QuestionOfOneLetter", "Compare", "?x", "?X?"},
+                      BoxRow{"EmptyQuestion", "Compare", "", ""},
+                      BoxRow{"BlankQuestion", "Compare", "   ", ""},
+                      BoxRow{"MarkOnlyQuestion", "Compare", "?", ""},
+                      BoxRow{"BlanksAndMarksQuestion", "Compare", " ?? ", ""}),
+    [](const auto& info) { return info.param.name; });
+
+// The slip that spoiled brains: Enter pressed again once the word was taken.
+TEST_F(Game, EnterPressedTwiceAfterTheWordStoresNoEmptyQuestion) {
+  play({"=Animal.brn", "YYY", "N", "'wolf"});
+  ASSERT_EQ(conv.stage(), "Compare");
+  ASSERT_TRUE(typeKey(conv, window, 13));
+  clock.runUntilIdle();
+  EXPECT_EQ(conv.stage(), "Compare");
+  EXPECT_TRUE(window.isVisible(Control::InputWord));
+  play({"'does it howl", "Y"});
+  EXPECT_EQ(tree.textAt(7), "DOES IT HOWL?");
+  EXPECT_EQ(tree.textAt(15), "WOLF");
+  EXPECT_EQ(readFile("Animal.brn").find(" ?\r\n"), std::string::npos);
 }
 
 TEST_F(Game, SecondClickBeforeTheFirstTickMovesOnFromTheNodeReached) {

@@ -191,6 +191,29 @@ TEST(BrainFileTest, LoadSetsNamePromptAndStartsAtThePrompt) {
   EXPECT_EQ(tree.nodeIndex(), 0);
 }
 
+// The prompt is said in Windows-1252 like every other text; the file keeps its
+// own name on disk.
+TEST(BrainFileTest, PromptNamesTheBrainInWindows1252) {
+  TempFolder folder;
+  const std::string utf8 = "Caf\xC3\xA9.brn";
+  const std::string latin = "Mus\xE9""e.brn";  // not UTF-8: taken byte for byte
+  writeAll(folder.path() / utf8, " 1 \r\n 1 COFFEE\r\n");
+  writeAll(folder.path() / latin, " 1 \r\n 1 ART\r\n");
+  BrainTree tree;
+  BrainFile file(tree, folder.path());
+  ASSERT_TRUE(file.loadBrain(utf8));
+  EXPECT_EQ(tree.textAt(0), "Think of a Caf\xE9 and I will try to Guess it, ready?");
+  EXPECT_EQ(file.brainName(), "Caf\xE9");
+  EXPECT_EQ(file.brainFile(), utf8);
+  tree.setText(1, "TEA");
+  ASSERT_TRUE(file.saveBrain());
+  EXPECT_EQ(readAll(folder.path() / utf8), " 1 \r\n 1            TEA\r\n");
+  ASSERT_TRUE(file.loadBrain(latin));
+  EXPECT_EQ(tree.textAt(0), "Think of a Mus\xE9""e and I will try to Guess it, ready?");
+  EXPECT_EQ(BrainFile::nameOf("\xE2\x82\xAC.brn"), "\x80");
+  EXPECT_EQ(BrainFile::nameOf("\xE6\x97\xA5.brn"), "?");
+}
+
 TEST(BrainFileTest, LoadEmptiesTheTableSoNoEarlierBrainLeaks) {
   TempFolder folder;
   writeAll(folder.path() / "Big.brn", " 7 \r\n 1 Q?\r\n 6 SIX\r\n 7 SEVEN\r\n");

@@ -180,3 +180,23 @@ TEST(Cp1252, ConvertsBothWaysForEveryByte) {
   EXPECT_EQ(knowledge::utf8ToCp1252("\xE6\x97\xA5 ok \xF0\x9F\x98\x80"), "? ok ?");
   EXPECT_EQ(knowledge::utf8ToCp1252("bad \xC3"), "bad ?");
 }
+
+// File names come from the file system in UTF-8; a name that is not UTF-8 is
+// kept as it is rather than turned into question marks.
+TEST(Cp1252, FileNamesInTheCodePage) {
+  struct Case {
+    std::string name, cp1252;
+  } cases[] = {
+      {"Word.brn", "Word.brn"},
+      {"Caf\xC3\xA9.brn", "Caf\xE9.brn"},                    // é
+      {"\xE2\x82\xAC and \xC5\x93.brn", "\x80 and \x9C.brn"},  // € and œ
+      {"\xE6\x97\xA5\xF0\x9F\x98\x80.brn", "??.brn"},         // none in the code page
+      {"Caf\xE9.brn", "Caf\xE9.brn"},                        // already Windows-1252: not UTF-8
+      {"\xC3.brn", "\xC3.brn"},                              // cut short
+      {"\xC0\xAF.brn", "\xC0\xAF.brn"},                        // overlong
+      {"\xED\xA0\x80.brn", "\xED\xA0\x80.brn"},                // a surrogate
+      {"\xF4\x90\x80\x80.brn", "\xF4\x90\x80\x80.brn"},          // above U+10FFFF
+      {"\x80.brn", "\x80.brn"},                              // a lone continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(knowledge::fileNameToCp1252(c.name), c.cp1252) << c.name;
+}

@@ -4,6 +4,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <vector>
 
 #include "AudioOutput.h"
 #include "SpeechEngine.h"
@@ -61,6 +63,7 @@ class SpeechEngineTest : public QObject {
   void voiceSettingsApplyToLaterTexts();
   void destroyingWhileSpeakingStopsCleanly();
   void silentDeviceDeliversAtRealTimePace();
+  void voiceHasNothingAboveItsOwnBand();
 };
 
 void SpeechEngineTest::queuedTextsAreHeardWholeInOrderWithPauses() {
@@ -285,6 +288,76 @@ void SpeechEngineTest::silentDeviceDeliversAtRealTimePace() {
   QVERIFY(words.count() >= 3);
   // Heard, not made: a second and a bit of speech takes about that long.
   QVERIFY(out->position() > AudioOutput::kSampleRate / 2);
+}
+
+namespace {
+
+// In-place radix-2 FFT; the size is a power of two.
+void fft(std::vector<std::complex<double>>& a) {
+  const std::size_t n = a.size();
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const double angle = -2.0 * M_PI / static_cast<double>(len);
+    const std::complex<double> step(std::cos(angle), std::sin(angle));
+    for (std::size_t i = 0; i < n; i += len) {
+      std::complex<double> w(1.0);
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> u = a[i + k];
+        const std::complex<double> v = a[i + k + len / 2] * w;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+        w *= step;
+      }
+    }
+  }
+}
+
+// Energy of `audio` (at the mixer's rate) between two frequencies, summed over
+// Hann-windowed frames that overlap by half.
+struct Band {
+  double from, to;  // Hz
+};
+std::vector<double> bandEnergies(const std::vector<float>& audio, const std::vector<Band>& bands) {
+  constexpr std::size_t kFrame = 4096;
+  std::vector<double> window(kFrame);
+  for (std::size_t i = 0; i < kFrame; ++i) window[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / kFrame);
+  std::vector<double> energy(bands.size(), 0.0);
+  std::vector<std::complex<double>> buffer(kFrame);
+  const double binHz = static_cast<double>(AudioOutput::kSampleRate) / kFrame;
+  for (std::size_t start = 0; start + kFrame <= audio.size(); start += kFrame / 2) {
+    for (std::size_t i = 0; i < kFrame; ++i) buffer[i] = audio[start + i] * window[i];
+    fft(buffer);
+    for (std::size_t bin = 0; bin <= kFrame / 2; ++bin) {
+      const double hz = bin * binHz;
+      for (std::size_t b = 0; b < bands.size(); ++b) {
+        if (hz >= bands[b].from && hz <= bands[b].to) energy[b] += std::norm(buffer[bin]);
+      }
+    }
+  }
+  return energy;
+}
+
+}  // namespace
+
+// espeak-ng speaks at 22050 Hz; what the mixer hears at its own rate must hold
+// nothing of the speech mirrored above the voice's band (11025 Hz).
+void SpeechEngineTest::voiceHasNothingAboveItsOwnBand() {
+  SpeechRig rig;
+  // Fricatives and sibilants reach the top of the voice's band.
+  rig.engine->speak("Ha, Ha, I am right again!!! Please choose a Brain or Exit");
+  rig.engine->speak("Sorry - It has to be Animal, Vegetable or Mineral");
+  rig.engine->speak("Does the question SHE SELLS SEA SHELLS describe FISH?");
+  QVERIFY(rig.runUntilAllFinished());
+  QVERIFY(rig.audio.size() > static_cast<std::size_t>(AudioOutput::kSampleRate) * 3);
+  const std::vector<double> e = bandEnergies(rig.audio, {{100.0, 4000.0}, {11500.0, 22050.0}});
+  const double db = 10.0 * std::log10(e[1] / e[0]);
+  qInfo("energy above 11.5 kHz: %.1f dB against 100 Hz - 4 kHz", db);
+  QVERIFY2(db <= -60.0, qPrintable(QStringLiteral("%1 dB").arg(db, 0, 'f', 1)));
 }
 
 int main(int argc, char** argv) {

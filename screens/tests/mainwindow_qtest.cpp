@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 #include <memory>
 #include <string>
@@ -439,10 +440,28 @@ void MainWindowTest::gameThroughTheWindow() {
   click(w.noButton());    // wrong
   QVERIFY(!w.inputWord()->isHidden() && w.inputWord()->isEnabled());
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.inputWord()));
-  QTest::keyClicks(w.inputWord(), QStringLiteral("sand"));
+  // Slips on the way: Return in an empty box and in one of blanks and "?",
+  // the word typed with a "?", and Return pressed twice after the word. A
+  // Return never puts a line break into the box, and a slip arms nothing.
+  auto slip = [&w, &f](const QString& typed) {
+    const std::size_t heard = f.spoken.size();
+    QTest::keyClicks(w.inputWord(), typed);
+    QTest::keyClick(w.inputWord(), Qt::Key_Return);
+    QVERIFY(w.inputWord()->toPlainText().isEmpty());
+    QCOMPARE(w.inputWord()->document()->blockCount(), 1);
+    for (Timer t : conversation::kAllTimers)
+      if (t != Timer::Animation) QCOMPARE(w.interval(t), 0);
+    QCOMPARE(f.spoken.size(), heard);
+  };
+  slip(QString());
+  slip(QStringLiteral(" ? "));
+  QTest::keyClicks(w.inputWord(), QStringLiteral("sand?"));
   QTest::keyClick(w.inputWord(), Qt::Key_Return);
+  QCOMPARE(w.inputWord()->toPlainText(), QStringLiteral("SAND?"));
+  QCOMPARE(w.interval(Timer::NewClue), 1);
   settle();
   QVERIFY(w.inputWord()->toPlainText().isEmpty());
+  slip(QString());
   QTest::keyClicks(w.inputWord(), QStringLiteral("is it fine"));
   QTest::keyClick(w.inputWord(), Qt::Key_Return);
   settle();

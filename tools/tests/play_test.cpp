@@ -129,15 +129,49 @@ TEST_F(PlayTest, DeadEndEndsTheGame) {
   EXPECT_EQ(g.after, brain);
 }
 
-// The blank brain guesses an empty word; an empty question becomes "?".
+// The blank brain guesses an empty word; an empty question is not taken.
 TEST_F(PlayTest, BlankBrainLearnsItsRoot) {
-  const Game g = play("Xtra.brn", " 0 \r\n", "y\nno\ncat\n\ny\n");
+  const Game g = play("Xtra.brn", " 0 \r\n", "y\nno\ncat\n\nis it alive\ny\n");
   EXPECT_EQ(g.code, tools::kPlayDone);
   EXPECT_EQ(g.spoken, lines({"Think of a Xtra and I will try to Guess it, ready?", "Well, Dedozi, I think your word is",
                              "", "Am I right?", "I know I am close, Please type your word in my Brain and hit enter",
-                             "Type a question that will help me tell ", "CAT", "from", "", "Does the question", "?",
-                             "describe", "CAT", "Thanks Dedozi, That word has been added to my Brain."}));
-  EXPECT_EQ(g.after, " 3 \r\n 1            ?\r\n 3            CAT\r\n");
+                             "Type a question that will help me tell ", "CAT", "from", "", "Does the question",
+                             "IS IT ALIVE?", "describe", "CAT", "Thanks Dedozi, That word has been added to my Brain."}));
+  EXPECT_EQ(g.after, " 3 \r\n 1            IS IT ALIVE?\r\n 3            CAT\r\n");
+}
+
+// Lines the word box would not take are ignored, one message each, and the
+// next line is typed into an empty box; a word loses its trailing "?".
+TEST_F(PlayTest, BoxLinesTheGameWouldNotTakeAreIgnored) {
+  struct Row {
+    std::string words, questions;  // the lines typed while the box asks for each
+    std::string word, question;     // what the lesson then stores
+    int ignored;
+    std::string ignoredAs;  // "word" or "question"
+  };
+  const Row rows[] = {
+      {"mouse?\n", "does it squeak\n", "MOUSE", "DOES IT SQUEAK?", 0, ""},
+      {"mouse???\n", "does it squeak?\n", "MOUSE", "DOES IT SQUEAK?", 0, ""},
+      {"\n   \n?\n ?? \nmouse\n", "does it squeak\n", "MOUSE", "DOES IT SQUEAK?", 4, "word"},
+      {"mouse\n", "\n?\n \t ?\ndoes it squeak\n", "MOUSE", "DOES IT SQUEAK?", 3, "question"},
+      {"***\n", "is it nothing\n", "***", "IS IT NOTHING?", 0, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.words + "|" + r.questions);
+    const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\n" + r.words + r.questions + "y\n");
+    EXPECT_EQ(g.code, tools::kPlayDone);
+    EXPECT_EQ(std::count(g.messages.begin(), g.messages.end(), '\n'), r.ignored) << g.messages;
+    if (r.ignored > 0) {
+      EXPECT_NE(g.messages.find("zarvo-brain: not taken: a " + r.ignoredAs + " needs more than blanks and \"?\"\n"),
+                std::string::npos)
+          << g.messages;
+    }
+    EXPECT_NE(g.spoken.find("\nType a question that will help me tell \n" + r.word + "\nfrom\nCAT\n"),
+              std::string::npos)
+        << g.spoken;
+    EXPECT_NE(g.after.find(knowledge::formatRecord(6, r.question)), std::string::npos) << g.after;
+    EXPECT_NE(g.after.find(knowledge::formatRecord(13, r.word)), std::string::npos) << g.after;
+  }
 }
 
 // Sixteen questions on the all-Yes road: the last, at node 65535, has its sides
@@ -168,6 +202,14 @@ TEST_F(PlayTest, MendedEndingsAtTheBottomOfTheTable) {
             std::string::npos)
       << noRoom.spoken;
   EXPECT_EQ(noRoom.after, owl);
+}
+
+// The prompt names the brain in Windows-1252, as every spoken line is.
+TEST_F(PlayTest, BrainNamedOutsideAsciiIsAnnouncedInWindows1252) {
+  const Game g = play("Caf\xC3\xA9.brn", kAnimals, "y\nn\ny\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken.substr(0, g.spoken.find('\n')), "Think of a Caf\xE9 and I will try to Guess it, ready?");
+  EXPECT_EQ(g.after, kAnimals);
 }
 
 TEST_F(PlayTest, UnreadableBrainFailsWithOneLine) {
