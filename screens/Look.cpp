@@ -2,6 +2,10 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QSet>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -52,16 +56,84 @@ QFont makeFont(const QString& family, int pixelSize, bool bold) {
   f.setKerning(false);  // advances as the glyphs give them, so texts measure the same everywhere
   return f;
 }
+
+// Loads a face's file once; a file that is missing or unreadable is not tried again.
+void loadFile(const QString& file) {
+  static QSet<QString> tried;
+  if (file.isEmpty() || tried.contains(file)) return;
+  tried.insert(file);
+  if (QFileInfo::exists(file)) QFontDatabase::addApplicationFont(file);
+}
 }  // namespace
 
-QFont windowFont() { return makeFont(QStringLiteral("DejaVu Sans"), 11, true); }
-
-QFont narrowFont() {
-  return makeFont(QStringLiteral("Liberation Sans Narrow"), 11, true);
+bool hasFace(const Face& face, bool bold) {
+  loadFile(face.file);
+  // Only a face that is really there: fontconfig's aliases ("Arial",
+  // "Tahoma") are not families of their own and would hand over a face of
+  // other widths.
+  if (!QFontDatabase::hasFamily(face.family)) return false;
+  const QFontInfo got(makeFont(face.family, 11, bold));
+  // A family that two foundries make is named with its foundry: "Nimbus Sans [urw]".
+  const bool same = got.family() == face.family || got.family().startsWith(face.family + QStringLiteral(" ["));
+  return same && got.bold() == bold;
 }
 
-QFont checkFont() { return makeFont(QStringLiteral("Liberation Sans"), 16, false); }
+QFont firstFace(const QList<Face>& faces, int pixelSize, bool bold) {
+  for (const Face& face : faces)
+    if (hasFace(face, bold)) return makeFont(face.family, pixelSize, bold);
+  return makeFont(QStringLiteral("Sans Serif"), pixelSize, bold);
+}
 
+namespace {
+// The face each window font takes, chosen once per run.
+QFont chosen(QString& family, const QList<Face>& faces, int pixelSize, bool bold) {
+  if (family.isEmpty()) family = firstFace(faces, pixelSize, bold).family();
+  return makeFont(family, pixelSize, bold);
+}
+}  // namespace
+
+QList<Face> windowFaces() {
+  return {
+      {QStringLiteral("Tahoma"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")},
+      // Close to it in width and a little wider (fonts-dejavu-extra).
+      {QStringLiteral("DejaVu Sans Condensed"), {}},
+      // Narrower: the lines end further from the edge (fonts-liberation, fonts-urw-base35).
+      {QStringLiteral("Liberation Sans"), {}},
+      {QStringLiteral("Nimbus Sans"), {}},
+  };
+}
+
+QFont windowFont() {
+  static QString family;
+  return chosen(family, windowFaces(), 11, true);
+}
+
+QList<Face> narrowFaces() {
+  return {
+      // Of Arial Narrow's widths (fonts-liberation).
+      {QStringLiteral("Liberation Sans Narrow"), {}},
+      {QStringLiteral("Nimbus Sans Narrow"), {}},
+      {QStringLiteral("DejaVu Sans Condensed"), {}},
+  };
+}
+
+QFont narrowFont() {
+  static QString family;
+  return chosen(family, narrowFaces(), 11, true);
+}
+
+QList<Face> checkFaces() {
+  return {
+      // Of Arial's widths (fonts-liberation): the longest line ends at 630 of 632 px.
+      {QStringLiteral("Liberation Sans"), {}},
+      {QStringLiteral("Nimbus Sans"), {}},
+  };
+}
+
+QFont checkFont() {
+  static QString family;
+  return chosen(family, checkFaces(), 16, false);
+}
 
 QPalette standardPalette() {
   QPalette p;
