@@ -2,10 +2,8 @@
 #include "Look.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QSet>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -56,51 +54,42 @@ QFont makeFont(const QString& family, int pixelSize, bool bold) {
   f.setKerning(false);  // advances as the glyphs give them, so texts measure the same everywhere
   return f;
 }
-
-// Loads a face's file once; a file that is missing or unreadable is not tried again.
-void loadFile(const QString& file) {
-  static QSet<QString> tried;
-  if (file.isEmpty() || tried.contains(file)) return;
-  tried.insert(file);
-  if (QFileInfo::exists(file)) QFontDatabase::addApplicationFont(file);
-}
 }  // namespace
 
-bool hasFace(const Face& face, bool bold) {
-  loadFile(face.file);
+bool hasFace(const QString& family, bool bold) {
   // Only a face that is really there: fontconfig's aliases ("Arial",
   // "Tahoma") are not families of their own and would hand over a face of
   // other widths.
-  if (!QFontDatabase::hasFamily(face.family)) return false;
-  const QFontInfo got(makeFont(face.family, 11, bold));
+  if (!QFontDatabase::hasFamily(family)) return false;
+  const QFontInfo got(makeFont(family, 11, bold));
   // A family that two foundries make is named with its foundry: "Nimbus Sans [urw]".
-  const bool same = got.family() == face.family || got.family().startsWith(face.family + QStringLiteral(" ["));
+  const bool same = got.family() == family || got.family().startsWith(family + QStringLiteral(" ["));
   return same && got.bold() == bold;
 }
 
-QFont firstFace(const QList<Face>& faces, int pixelSize, bool bold) {
-  for (const Face& face : faces)
-    if (hasFace(face, bold)) return makeFont(face.family, pixelSize, bold);
+QFont firstFace(const QStringList& families, int pixelSize, bool bold) {
+  for (const QString& family : families)
+    if (hasFace(family, bold)) return makeFont(family, pixelSize, bold);
   return makeFont(QStringLiteral("Sans Serif"), pixelSize, bold);
 }
 
 namespace {
 // The face each window font takes, chosen once per run.
-QFont chosen(QString& family, const QList<Face>& faces, int pixelSize, bool bold) {
+QFont chosen(QString& family, const QStringList& faces, int pixelSize, bool bold) {
   if (family.isEmpty()) family = firstFace(faces, pixelSize, bold).family();
   return makeFont(family, pixelSize, bold);
 }
 }  // namespace
 
-QList<Face> windowFaces() {
-  return {
-      {QStringLiteral("Tahoma"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")},
-      // Close to it in width and a little wider (fonts-dejavu-extra).
-      {QStringLiteral("DejaVu Sans Condensed"), {}},
-      // Narrower: the lines end further from the edge (fonts-liberation, fonts-urw-base35).
-      {QStringLiteral("Liberation Sans"), {}},
-      {QStringLiteral("Nimbus Sans"), {}},
-  };
+QStringList windowFaces() {
+  // Measured on the opening text, whose long lines were broken for the named
+  // face (about 590 to 620 px): DejaVu Sans Condensed Bold (fonts-dejavu-extra)
+  // ends them at 567 to 605 px of the window's 632, the nearest of the bold
+  // faces Debian packages, and is 13 px high like the named face. Liberation
+  // Sans Bold (fonts-liberation) ends them at 527 to 564 px. DejaVu Sans Bold
+  // would cut them at 631 to 673 px.
+  return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+          QStringLiteral("Nimbus Sans")};
 }
 
 QFont windowFont() {
@@ -108,13 +97,10 @@ QFont windowFont() {
   return chosen(family, windowFaces(), 11, true);
 }
 
-QList<Face> narrowFaces() {
-  return {
-      // Of Arial Narrow's widths (fonts-liberation).
-      {QStringLiteral("Liberation Sans Narrow"), {}},
-      {QStringLiteral("Nimbus Sans Narrow"), {}},
-      {QStringLiteral("DejaVu Sans Condensed"), {}},
-  };
+QStringList narrowFaces() {
+  // Liberation Sans Narrow has Arial Narrow's widths (fonts-liberation).
+  return {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+          QStringLiteral("DejaVu Sans Condensed")};
 }
 
 QFont narrowFont() {
@@ -122,12 +108,10 @@ QFont narrowFont() {
   return chosen(family, narrowFaces(), 11, true);
 }
 
-QList<Face> checkFaces() {
-  return {
-      // Of Arial's widths (fonts-liberation): the longest line ends at 630 of 632 px.
-      {QStringLiteral("Liberation Sans"), {}},
-      {QStringLiteral("Nimbus Sans"), {}},
-  };
+QStringList checkFaces() {
+  // Of the usual sans-serif widths (Arial's, fonts-liberation): the longest
+  // line of the instructions ends at 630 of the window's 632 px.
+  return {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
 }
 
 QFont checkFont() {

@@ -4,7 +4,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QList>
+#include <QStringList>
 #include <QPalette>
 #include <QRect>
 
@@ -28,25 +28,16 @@ constexpr QRect kWindowGeometry = twipsRect(1065, 1350, 9480, 6795);
 // face) is light grey, and so on. Indices outside 0..24 give black.
 QColor systemColour(int index);
 
-// A face that can stand in for one a window names: its family and, where the
-// Debian package that has it keeps it outside fontconfig's folders, the file
-// to load it from (empty if fontconfig finds it).
-struct Face {
-  QString family;
-  QString file;
-};
+// The first of the face `families` that the system has in the weight asked
+// for, as a font of that pixel size; where none is there, the system's
+// sans-serif face.
+QFont firstFace(const QStringList& families, int pixelSize, bool bold);
+// Whether the system has the face in that weight: the face itself, not one
+// that fontconfig hands over for its name.
+bool hasFace(const QString& family, bool bold);
 
-// The first of `faces` that the system has in the weight asked for, as a font
-// of that pixel size; where none is there, the system's sans-serif face. A
-// face's file is loaded once, the first time it is asked for.
-QFont firstFace(const QList<Face>& faces, int pixelSize, bool bold);
-// Whether the system has the face (loading its file if need be) in that weight.
-bool hasFace(const Face& face, bool bold);
-
-// "MS Sans Serif" 8.25 pt bold: a face of its widths at 11 px, best first.
-// Tahoma Bold (fonts-wine) was drawn to its widths: the opening text's long
-// lines, laid out for it, end 30 px before the window's edge.
-QList<Face> windowFaces();
+// "MS Sans Serif" 8.25 pt bold: a bold face of its widths at 11 px, best first.
+QStringList windowFaces();
 QFont windowFont();
 // The main window's line of print: 195 twips, the line of "MS Sans Serif"
 // 8.25 pt, on which the opening text is laid out around the name box. It holds
@@ -54,13 +45,13 @@ QFont windowFont();
 constexpr int kWindowLinePitch = px(195);
 
 // "Arial Narrow" 8.25 pt bold: a face of its widths at 11 px, best first.
-QList<Face> narrowFaces();
+QStringList narrowFaces();
 QFont narrowFont();
 
 // "SF Sans Serif" 12 pt regular, which no system has: a face of the usual
 // sans-serif widths at 16 px, best first, so that the instructions' lines fit
 // the window as they were written to.
-QList<Face> checkFaces();
+QStringList checkFaces();
 QFont checkFont();
 
 // The colours of the standard Windows scheme as a palette: grey faces, black

@@ -1,6 +1,5 @@
 // The faces that stand in for the ones the windows name: how one is chosen,
 // and that the windows' texts, measured in it, end inside the windows.
-#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -20,10 +19,10 @@ namespace {
 using Prints = QList<QList<PrintItem>>;
 
 // Whether the font as drawn is a face of the list, not a substitute for it.
-bool isOneOf(const QFont& font, const QList<Face>& faces) {
+bool isOneOf(const QFont& font, const QStringList& faces) {
   const QString got = QFontInfo(font).family();
-  for (const Face& face : faces)
-    if (got == face.family || got.startsWith(face.family + QStringLiteral(" ["))) return true;
+  for (const QString& face : faces)
+    if (got == face || got.startsWith(face + QStringLiteral(" ["))) return true;
   return false;
 }
 
@@ -56,27 +55,25 @@ class FontsTest : public QObject {
 };
 
 void FontsTest::choosingAFace_data() {
-  QTest::addColumn<QList<Face>>("faces");
+  QTest::addColumn<QStringList>("faces");
   QTest::addColumn<bool>("bold");
   QTest::addColumn<QString>("expected");  // empty: the system's sans-serif face
 
-  const Face missing{QStringLiteral("No Such Face Anywhere"), QStringLiteral("/nonexistent/face.ttf")};
-  const Face liberation{QStringLiteral("Liberation Sans"), {}};
-  QTest::newRow("a face that is missing is passed over")
-      << QList<Face>{missing, liberation} << true << QStringLiteral("Liberation Sans");
-  // fontconfig answers for "Arial" with a face of its own choosing: no face
-  // of that name is there, so it is not taken.
-  QTest::newRow("an alias is not a face") << QList<Face>{{QStringLiteral("Arial"), {}}, liberation} << false
-                                          << QStringLiteral("Liberation Sans");
-  QTest::newRow("none there: the sans-serif face") << QList<Face>{missing} << true << QString();
-  const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");
-  if (QFileInfo::exists(tahoma))
-    QTest::newRow("a face loaded from its package's file")
-        << QList<Face>{{QStringLiteral("Tahoma"), tahoma}, liberation} << true << QStringLiteral("Tahoma");
+  const QString missing = QStringLiteral("No Such Face Anywhere");
+  const QString liberation = QStringLiteral("Liberation Sans");
+  QTest::newRow("a face that is missing is passed over") << QStringList{missing, liberation} << true << liberation;
+  // fontconfig answers for "Arial" and "Tahoma" with faces of its own
+  // choosing: no face of those names is there, so they are not taken.
+  QTest::newRow("an alias is not a face")
+      << QStringList{QStringLiteral("Arial"), QStringLiteral("Tahoma"), liberation} << false << liberation;
+  QTest::newRow("the first face there, in the weight asked for")
+      << QStringList{QStringLiteral("DejaVu Sans Condensed"), liberation} << true
+      << QStringLiteral("DejaVu Sans Condensed");
+  QTest::newRow("none there: the sans-serif face") << QStringList{missing} << true << QString();
 }
 
 void FontsTest::choosingAFace() {
-  QFETCH(QList<Face>, faces);
+  QFETCH(QStringList, faces);
   QFETCH(bool, bold);
   QFETCH(QString, expected);
   const QFont font = firstFace(faces, 11, bold);
@@ -94,7 +91,7 @@ void FontsTest::windowsTakeFacesOfTheirLists() {
   // the window names: 8.25 pt bold is 11 px, 12 pt is 16 px.
   struct Case {
     QFont font;
-    QList<Face> faces;
+    QStringList faces;
     int pixels;
     bool bold;
   };
@@ -104,10 +101,10 @@ void FontsTest::windowsTakeFacesOfTheirLists() {
     QCOMPARE(QFontInfo(c.font).pixelSize(), c.pixels);
     QCOMPARE(QFontInfo(c.font).bold(), c.bold);
   }
-  // Where Debian's package of it is installed, the main window's face is the
-  // one drawn to the named face's widths.
-  if (QFileInfo::exists(windowFaces().first().file))
-    QCOMPARE(QFontInfo(windowFont()).family(), windowFaces().first().family);
+  // With the packages the setup script installs, each is the first of its list.
+  QCOMPARE(QFontInfo(windowFont()).family(), windowFaces().first());
+  QCOMPARE(QFontInfo(narrowFont()).family(), narrowFaces().first());
+  QCOMPARE(QFontInfo(checkFont()).family(), checkFaces().first());
   // The door's face is narrow, not the window's face squeezed.
   QVERIFY(QFontMetrics(narrowFont()).horizontalAdvance(QStringLiteral("ENTER")) <
           QFontMetrics(windowFont()).horizontalAdvance(QStringLiteral("ENTER")) * 9 / 10);
@@ -130,7 +127,7 @@ void FontsTest::linePitchHoldsWhateverTheFace() {
   // ends above the name box (5640 twips), line 33 starts at 6240 twips, and
   // each line's letters stay inside their line.
   QCOMPARE(kWindowLinePitch, 13);
-  for (const Face& face : windowFaces()) {
+  for (const QString& face : windowFaces()) {
     if (!hasFace(face, true)) continue;
     const QFont font = firstFace({face}, 11, true);
     Printer p(font, kWindowLinePitch);
@@ -143,8 +140,8 @@ void FontsTest::linePitchHoldsWhateverTheFace() {
     QCOMPARE(32 * p.lineHeight(), px(6240));
     const QFontMetrics m(font);
     if (m.height() <= p.lineHeight()) {
-      QVERIFY2(p.baseline() - m.ascent() >= 0, qPrintable(face.family));
-      QVERIFY2(p.baseline() + m.descent() <= p.lineHeight(), qPrintable(face.family));
+      QVERIFY2(p.baseline() - m.ascent() >= 0, qPrintable(face));
+      QVERIFY2(p.baseline() + m.descent() <= p.lineHeight(), qPrintable(face));
     }
   }
   // The check window's lines are as high as its face.
@@ -161,17 +158,17 @@ void FontsTest::linesEndInsideTheWindow_data() {
 
   const int windowWidth = kWindowGeometry.width();
   QCOMPARE(windowWidth, 632);
-  for (const Face& face : windowFaces())
+  for (const QString& face : windowFaces())
     if (hasFace(face, true))
       // On the screen no letter of the opening text stands in the window's
       // last 20 columns.
-      QTest::newRow(qPrintable(QStringLiteral("opening text in ") + face.family))
+      QTest::newRow(qPrintable(QStringLiteral("opening text in ") + face))
           << firstFace({face}, 11, true) << kWindowLinePitch << screens::openingText() << 20;
-  for (const Face& face : checkFaces())
+  for (const QString& face : checkFaces())
     if (hasFace(face, false)) {
-      QTest::newRow(qPrintable(QStringLiteral("instructions in ") + face.family))
+      QTest::newRow(qPrintable(QStringLiteral("instructions in ") + face))
           << firstFace({face}, 16, false) << 0 << screens::installInstructions() << 0;
-      QTest::newRow(qPrintable(QStringLiteral("check line in ") + face.family))
+      QTest::newRow(qPrintable(QStringLiteral("check line in ") + face))
           << firstFace({face}, 16, false) << 0 << screens::verifyingText() << 0;
     }
 }
