@@ -10,8 +10,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   # voice, music and sound output
   libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev
-  # fonts that stand in for the ones the windows name, and the word balloon's
-  fonts-dejavu-extra fonts-liberation fonts-dejavu-core
+  # fonts that stand in for the ones the windows name
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   # writing GIF pictures at build time
   imagemagick
   # tests and benchmarks
