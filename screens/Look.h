@@ -4,9 +4,9 @@
 
 #include <QColor>
 #include <QFont>
-#include <QStringList>
 #include <QPalette>
 #include <QRect>
+#include <QStringList>
 
 class QApplication;
 
