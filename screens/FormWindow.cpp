@@ -9,7 +9,7 @@
 
 namespace screens {
 
-FormWindow::FormWindow(const QString& caption, const QColor& background, const QFont& font,
+FormWindow::FormWindow(const QString& caption, const QColor& background, const QFont& font, int lineHeight,
                        const QColor& textColour, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -24,7 +24,7 @@ FormWindow::FormWindow(const QString& caption, const QColor& background, const Q
   // geometry() is the client area: the window manager puts its frame around it.
   setGeometry(kWindowGeometry);
   setFixedSize(kWindowGeometry.size());
-  print_ = new PrintLayer(font, textColour, this);
+  print_ = new PrintLayer(font, lineHeight, textColour, this);
   print_->setGeometry(rect());
 }
 

@@ -12,7 +12,8 @@ namespace screens {
 
 class FormWindow : public QWidget {
  public:
-  FormWindow(const QString& caption, const QColor& background, const QFont& font,
+  // `lineHeight`: of printed lines, 0 for the font's own.
+  FormWindow(const QString& caption, const QColor& background, const QFont& font, int lineHeight,
              const QColor& textColour, QWidget* parent = nullptr);
 
   // Shows the window and makes it the active one. Form_Activate follows from

@@ -2,6 +2,8 @@
 #include "Look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -54,14 +56,68 @@ QFont makeFont(const QString& family, int pixelSize, bool bold) {
 }
 }  // namespace
 
-QFont windowFont() { return makeFont(QStringLiteral("DejaVu Sans"), 11, true); }
-
-QFont narrowFont() {
-  return makeFont(QStringLiteral("Liberation Sans Narrow"), 11, true);
+bool hasFace(const QString& family, bool bold) {
+  // Only a face that is really there: fontconfig's aliases ("Arial",
+  // "Tahoma") are not families of their own and would hand over a face of
+  // other widths.
+  if (!QFontDatabase::hasFamily(family)) return false;
+  const QFontInfo got(makeFont(family, 11, bold));
+  // A family that two foundries make is named with its foundry: "Nimbus Sans [urw]".
+  const bool same = got.family() == family || got.family().startsWith(family + QStringLiteral(" ["));
+  return same && got.bold() == bold;
 }
 
-QFont checkFont() { return makeFont(QStringLiteral("Liberation Sans"), 16, false); }
+QFont firstFace(const QStringList& families, int pixelSize, bool bold) {
+  for (const QString& family : families)
+    if (hasFace(family, bold)) return makeFont(family, pixelSize, bold);
+  return makeFont(QStringLiteral("Sans Serif"), pixelSize, bold);
+}
 
+namespace {
+// The face each window font takes, chosen once per run.
+QFont chosen(QString& family, const QStringList& faces, int pixelSize, bool bold) {
+  if (family.isEmpty()) family = firstFace(faces, pixelSize, bold).family();
+  return makeFont(family, pixelSize, bold);
+}
+}  // namespace
+
+QStringList windowFaces() {
+  // Measured on the opening text, whose long lines were broken for the named
+  // face (about 590 to 620 px): DejaVu Sans Condensed Bold (fonts-dejavu-extra)
+  // ends them at 567 to 605 px of the window's 632, the nearest of the bold
+  // faces Debian packages, and is 13 px high like the named face. Liberation
+  // Sans Bold (fonts-liberation) ends them at 527 to 564 px. DejaVu Sans Bold
+  // would cut them at 631 to 673 px.
+  return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+          QStringLiteral("Nimbus Sans")};
+}
+
+QFont windowFont() {
+  static QString family;
+  return chosen(family, windowFaces(), 11, true);
+}
+
+QStringList narrowFaces() {
+  // Liberation Sans Narrow has Arial Narrow's widths (fonts-liberation).
+  return {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Nimbus Sans Narrow"),
+          QStringLiteral("DejaVu Sans Condensed")};
+}
+
+QFont narrowFont() {
+  static QString family;
+  return chosen(family, narrowFaces(), 11, true);
+}
+
+QStringList checkFaces() {
+  // Of the usual sans-serif widths (Arial's, fonts-liberation): the longest
+  // line of the instructions ends at 630 of the window's 632 px.
+  return {QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
+}
+
+QFont checkFont() {
+  static QString family;
+  return chosen(family, checkFaces(), 16, false);
+}
 
 QPalette standardPalette() {
   QPalette p;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QRect>
+#include <QStringList>
 
 class QApplication;
 
@@ -27,14 +28,30 @@ constexpr QRect kWindowGeometry = twipsRect(1065, 1350, 9480, 6795);
 // face) is light grey, and so on. Indices outside 0..24 give black.
 QColor systemColour(int index);
 
-// "MS Sans Serif" 8.25 pt bold: DejaVu Sans Bold at 11 px, whose 13 px line
-// keeps the opening text clear of the name box.
+// The first of the face `families` that the system has in the weight asked
+// for, as a font of that pixel size; where none is there, the system's
+// sans-serif face.
+QFont firstFace(const QStringList& families, int pixelSize, bool bold);
+// Whether the system has the face in that weight: the face itself, not one
+// that fontconfig hands over for its name.
+bool hasFace(const QString& family, bool bold);
+
+// "MS Sans Serif" 8.25 pt bold: a bold face of its widths at 11 px, best first.
+QStringList windowFaces();
 QFont windowFont();
-// "Arial Narrow" 8.25 pt bold: Liberation Sans Narrow Bold at 11 px.
+// The main window's line of print: 195 twips, the line of "MS Sans Serif"
+// 8.25 pt, on which the opening text is laid out around the name box. It holds
+// whatever the height of the face that stands in.
+constexpr int kWindowLinePitch = px(195);
+
+// "Arial Narrow" 8.25 pt bold: a face of its widths at 11 px, best first.
+QStringList narrowFaces();
 QFont narrowFont();
-// "SF Sans Serif" 12 pt regular, which no system has: a substitute of the
-// usual sans-serif widths, Liberation Sans at 16 px, so that the instructions'
-// lines fit the window as they were written to.
+
+// "SF Sans Serif" 12 pt regular, which no system has: a face of the usual
+// sans-serif widths at 16 px, best first, so that the instructions' lines fit
+// the window as they were written to.
+QStringList checkFaces();
 QFont checkFont();
 
 // The colours of the standard Windows scheme as a palette: grey faces, black

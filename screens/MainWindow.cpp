@@ -78,7 +78,8 @@ QPixmap resourcePicture(const char* resource) { return QPixmap(QString::fromLati
 }  // namespace
 
 MainWindow::MainWindow(MainWindowServices services)
-    : FormWindow(QString::fromLatin1(kMainCaption), systemColour(7), windowFont(), QColor(0xFF, 0x00, 0x00)),
+    : FormWindow(QString::fromLatin1(kMainCaption), systemColour(7), windowFont(), kWindowLinePitch,
+                 QColor(0xFF, 0x00, 0x00)),
       services_(std::move(services)),
       brain_(tree_, ".") {
   setObjectName(QStringLiteral("Zarvo"));

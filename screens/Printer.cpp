@@ -19,8 +19,12 @@ int averageCharWidth(const QFont& font) {
   return qMax(1, qRound(sum / 1000));
 }
 
-Printer::Printer(const QFont& font)
-    : font_(font), metrics_(font), lineHeight_(metrics_.height()), columnWidth_(averageCharWidth(font)) {}
+Printer::Printer(const QFont& font, int lineHeight)
+    : font_(font),
+      metrics_(font),
+      lineHeight_(lineHeight > 0 ? lineHeight : metrics_.height()),
+      baseline_(metrics_.ascent() + (lineHeight_ - metrics_.height()) / 2),
+      columnWidth_(averageCharWidth(font)) {}
 
 void Printer::print(std::initializer_list<PrintItem> items) {
   for (const PrintItem& item : items) {
@@ -50,8 +54,8 @@ void Printer::clear() {
   pos_ = QPoint();
 }
 
-PrintLayer::PrintLayer(const QFont& font, const QColor& colour, QWidget* parent)
-    : QWidget(parent), printer_(font), colour_(colour) {
+PrintLayer::PrintLayer(const QFont& font, int lineHeight, const QColor& colour, QWidget* parent)
+    : QWidget(parent), printer_(font, lineHeight), colour_(colour) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
@@ -78,11 +82,10 @@ void PrintLayer::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setFont(printer_.font());
   p.setPen(colour_);
-  const int ascent = QFontMetrics(printer_.font()).ascent();
   const QRect dirty = event->rect();
   for (const PrintedRun& run : printer_.runs()) {
     if (run.at.y() > dirty.bottom() || run.at.y() + printer_.lineHeight() <= dirty.top()) continue;
-    p.drawText(run.at.x(), run.at.y() + ascent, run.text);
+    p.drawText(run.at.x(), run.at.y() + printer_.baseline(), run.text);
   }
 }
 

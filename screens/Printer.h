@@ -42,7 +42,8 @@ class Printer {
  public:
   static constexpr int kZoneColumns = 14;
 
-  explicit Printer(const QFont& font);
+  // `lineHeight` 0: a line is as high as the font's own.
+  explicit Printer(const QFont& font, int lineHeight = 0);
 
   void print(std::initializer_list<PrintItem> items);
   void print(const QList<PrintItem>& items);
@@ -53,6 +54,9 @@ class Printer {
   const QList<PrintedRun>& runs() const { return runs_; }
   const QFont& font() const { return font_; }
   int lineHeight() const { return lineHeight_; }
+  // Where a line's baseline lies below its top: a face shorter or taller than
+  // the line sits in its middle.
+  int baseline() const { return baseline_; }
   // The width of a column: the font's average character width.
   int columnWidth() const { return columnWidth_; }
   int zoneWidth() const { return kZoneColumns * columnWidth_; }
@@ -61,6 +65,7 @@ class Printer {
   QFont font_;
   QFontMetrics metrics_;
   int lineHeight_;
+  int baseline_;
   int columnWidth_;
   QPoint pos_;
   QList<PrintedRun> runs_;
@@ -70,7 +75,7 @@ class Printer {
 // It takes no mouse events, so what lies under it stays clickable.
 class PrintLayer : public QWidget {
  public:
-  PrintLayer(const QFont& font, const QColor& colour, QWidget* parent);
+  PrintLayer(const QFont& font, int lineHeight, const QColor& colour, QWidget* parent);
 
   Printer& printer() { return printer_; }
   const Printer& printer() const { return printer_; }

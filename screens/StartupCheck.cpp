@@ -14,7 +14,7 @@ namespace screens {
 const char* const StartupCheck::kCharacterFile = "c:/windows/msagent/chars/Genie.acs";
 
 StartupCheck::StartupCheck(QString characterPath, MainFactory makeMain)
-    : FormWindow(QStringLiteral("Verifying"), QColor(0xC0, 0xC0, 0xC0), checkFont(), systemColour(18)),
+    : FormWindow(QStringLiteral("Verifying"), QColor(0xC0, 0xC0, 0xC0), checkFont(), 0, systemColour(18)),
       characterPath_(characterPath.isEmpty() ? platform::mapDrivePath(QString::fromLatin1(kCharacterFile))
                                              : std::move(characterPath)),
       makeMain_(std::move(makeMain)) {

@@ -11,7 +11,7 @@ PACKAGES=(
   # voice, music and sound output
   libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsamplerate0-dev
   # fonts that stand in for the ones the windows name
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   # writing GIF pictures at build time
   imagemagick
   # tests and benchmarks

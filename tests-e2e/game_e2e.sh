@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game end to end on a real X display of its own (Xvfb, no window manager),
 # driven by xdotool at the places the windows give their controls:
-#   1. a whole game in a fresh working folder: the name typed, the door
+#   1. a whole game in a fresh working folder: the opening text ending clear
+#      of the window's right edge, the name typed, the door
 #      clicked, a brain chosen, Yes and No clicked, the guess lost, a word and
 #      a question typed, the answer given; the brain file must then hold the
 #      lesson byte for byte; the exit area ends the program; the same game
@@ -53,6 +54,8 @@ count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
 count_light_green() { pixels "$@" | awk '$1 > 100 && $1 < 160 && $2 > 230 && $3 > 100 && $3 < 160' | wc -l; }
 box_empty() { [ "$(count_red $(at 288 144) 153 13)" -eq 0 ]; }
 count_white() { pixels "$@" | awk '$1 > 240 && $2 > 240 && $3 > 240' | wc -l; }
+# Pixels that are not the black ground: text, even at its faint edges.
+count_lit() { pixels "$@" | awk '$1 > 30 || $2 > 30 || $3 > 30' | wc -l; }
 
 # wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds.
 wait_for() {
@@ -109,6 +112,13 @@ play_lesson() {
   [ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
   # The opening text: line 2 in red; the name box has the focus.
   wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
+  # The long lines of the opening text end well inside the window: above the
+  # house (which starts 96 px down) its last 20 columns hold no letter, while
+  # the columns before them do.
+  [ "$(count_lit $(at 400 0) 212 96)" -gt 50 ] || fail "no opening text in columns 400 to 611"
+  local cut
+  cut=$(count_lit $(at 612 0) 20 96)
+  [ "$cut" -eq 0 ] || fail "$cut text pixels in the last 20 columns above the house"
   [ -z "${SHOTS:-}" ] || sleep 2.5  # the genie's entrance
   shot opening.png
 

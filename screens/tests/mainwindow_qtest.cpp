@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -91,6 +93,7 @@ class MainWindowTest : public QObject {
   void looks();
   void tabOrderAndStacking();
   void brainListIsReadOnceInNameOrder();
+  void brainListShowsTheSuppliedNamesWhole();
   void firstActivationOnce();
   void nameBoxTyping_data();
   void nameBoxTyping();
@@ -237,6 +240,36 @@ void MainWindowTest::brainListIsReadOnceInNameOrder() {
   QStringList names;
   for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
   QCOMPARE(names, (QStringList{"Animal.brn", "Country.BRN", "word.brn"}));
+}
+
+void MainWindowTest::brainListShowsTheSuppliedNamesWhole() {
+  // The supplied brains, more than the list shows at once: the scroll bar
+  // comes, and every name still ends before it.
+  Fixture f({{"Word.brn", kAnimal},
+             {"State.brn", kAnimal},
+             {"Country.brn", kAnimal},
+             {"President.brn", kAnimal},
+             {"Xtra.brn", kAnimal}});
+  f.enter("bob");
+  QListWidget* list = f.window->brainList();
+  QCOMPARE(list->count(), 5);
+  QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+  const QRect viewport = list->viewport()->rect();
+  QScrollBar* bar = list->verticalScrollBar();
+  QVERIFY(bar->mapTo(list, QPoint(0, 0)).x() > list->viewport()->mapTo(list, viewport.topRight()).x());
+  // An item's text starts after the style's margin and must end inside the
+  // viewport, which ends where the scroll bar begins.
+  const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    const QRect cell = list->visualItemRect(item);
+    const int textEnd = cell.left() + margin + list->fontMetrics().horizontalAdvance(item->text());
+    QVERIFY2(textEnd <= viewport.right() + 1,
+             qPrintable(QStringLiteral("%1 ends at %2, the viewport at %3")
+                            .arg(item->text())
+                            .arg(textEnd)
+                            .arg(viewport.right() + 1)));
+  }
 }
 
 void MainWindowTest::firstActivationOnce() {

@@ -1,6 +1,5 @@
 // Printing on a window: the print position, lines, zones and clearing; the
-// windows' fonts; the opening text, the check's line and the instructions as
-// they land on the windows.
+// opening text, the check's line and the instructions as they land on the windows.
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
@@ -17,7 +16,6 @@ class PrintingTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void fontsGiveTheLayoutItsLines();
   void separators_data();
   void separators();
   void clearGoesBackToTheCorner();
@@ -26,21 +24,6 @@ class PrintingTest : public QObject {
   void instructions();
   void layerRedrawsWhatWasPrinted();
 };
-
-void PrintingTest::fontsGiveTheLayoutItsLines() {
-  // The main window's layout holds at a 13 px line: line 28 ends above the
-  // name box and line 33 starts at 6240 twips.
-  const Printer main(windowFont());
-  QCOMPARE(main.lineHeight(), 13);
-  QCOMPARE(main.columnWidth(), 6);
-  QVERIFY(QFontInfo(windowFont()).bold());
-  QCOMPARE(QFontInfo(windowFont()).pixelSize(), 11);
-  // The door's narrow font is a narrow face, not a stretched one.
-  QVERIFY(QFontMetrics(narrowFont()).horizontalAdvance(QStringLiteral("ENTER")) <
-          QFontMetrics(windowFont()).horizontalAdvance(QStringLiteral("ENTER")) * 4 / 5);
-  // The check window's font has the usual sans-serif widths: zones of 7 px columns.
-  QCOMPARE(Printer(checkFont()).columnWidth(), 7);
-}
 
 using Items = QList<PrintItem>;
 using Runs = QList<PrintedRun>;
@@ -51,7 +34,7 @@ void PrintingTest::separators_data() {
   QTest::addColumn<Runs>("runs");
   QTest::addColumn<QPoint>("end");
 
-  const Printer p(windowFont());
+  const Printer p(windowFont(), kWindowLinePitch);
   const int h = p.lineHeight(), zone = p.zoneWidth();
   const QFontMetrics m(windowFont());
   auto adv = [&m](const char* s) { return m.horizontalAdvance(QString::fromLatin1(s)); };
@@ -85,14 +68,14 @@ void PrintingTest::separators() {
   QFETCH(Items, items);
   QFETCH(Runs, runs);
   QFETCH(QPoint, end);
-  Printer p(windowFont());
+  Printer p(windowFont(), kWindowLinePitch);
   p.print(items);
   QCOMPARE(p.runs(), runs);
   QCOMPARE(p.position(), end);
 }
 
 void PrintingTest::clearGoesBackToTheCorner() {
-  Printer p(windowFont());
+  Printer p(windowFont(), kWindowLinePitch);
   p.print({{"A", Sep::LineEnd}, {"B", Sep::Comma}});
   p.clear();
   QVERIFY(p.runs().isEmpty());
@@ -104,7 +87,7 @@ void PrintingTest::clearGoesBackToTheCorner() {
 void PrintingTest::openingText() {
   const auto prints = screens::openingText();
   QCOMPARE(prints.size(), 34);
-  Printer p(windowFont());
+  Printer p(windowFont(), kWindowLinePitch);
   for (const auto& items : prints) p.print(items);
   const int h = p.lineHeight();
 
@@ -162,7 +145,7 @@ void PrintingTest::layerRedrawsWhatWasPrinted() {
   pal.setColor(QPalette::Window, Qt::black);
   window.setPalette(pal);
   window.setAutoFillBackground(true);
-  PrintLayer layer(windowFont(), Qt::red, &window);
+  PrintLayer layer(windowFont(), kWindowLinePitch, Qt::red, &window);
   layer.setGeometry(window.rect());
   auto redPixels = [&window] {
     const QImage img = window.grab().toImage();

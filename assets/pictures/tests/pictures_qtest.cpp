@@ -157,8 +157,9 @@ private slots:
         QCOMPARE(topLevel, kParts);
     }
 
-    // Drawing part by part gives the same figure as drawing the document, and the top
-    // 40 px of every pose stay within x 0..60.
+    // Drawing part by part gives the same figure as drawing the document, and every
+    // pose leaves the top-left corner, x 0..97 and y 0..52, empty: where the game puts
+    // the genie, the hat's frame ends 51 px below and 96 px right of the figure's corner.
     void genieDrawnByParts()
     {
         QSvgRenderer svg(QStringLiteral(GENIE_SVG));
@@ -175,8 +176,8 @@ private slots:
             for (const QString &mouth : QStringList{"mouth-closed", "mouth-small", "mouth-wide"})
                 for (const QString &arm : QStringList{"arm-rest", "arm-wave"}) {
                     const QImage pose = drawParts(svg, {"body", eyes, mouth, arm}, size);
-                    for (int y = 0; y < 40; ++y)
-                        for (int x = 61; x < size.width(); ++x)
+                    for (int y = 0; y < 53; ++y)
+                        for (int x = 0; x < 98; ++x)
                             QVERIFY2(qAlpha(pose.pixel(x, y)) == 0,
                                      qPrintable(QString("%1 %2 %3 at %4,%5").arg(eyes, mouth, arm).arg(x).arg(y)));
                 }
