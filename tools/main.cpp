@@ -205,7 +205,7 @@ int runCheck(const std::vector<std::string>& args) {
     } else if (!file.loadBrain(bp.name, &loadError)) {
       // The game's own reason; the scan below adds the line where it can.
       std::string readError;
-      if (readFile(fs::path(arg), bytes, readError)) {
+      if (knowledge::readBrainBytes(fs::path(arg), arg, bytes, &readError)) {
         findings = tools::checkBrain(bytes);
       }
       if (findings.empty() || findings.front().issue != tools::Issue::Unloadable) {
@@ -214,7 +214,7 @@ int runCheck(const std::vector<std::string>& args) {
       }
     } else {
       std::string readError;
-      if (!readFile(fs::path(arg), bytes, readError)) {
+      if (!knowledge::readBrainBytes(fs::path(arg), arg, bytes, &readError)) {
         findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, readError});
       } else {
         findings = tools::checkBrain(bytes);
