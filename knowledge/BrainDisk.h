@@ -23,8 +23,10 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
   ~FolderLock();
 
-  static constexpr int kAttempts = 100;      // non-blocking tries,
-  static constexpr int kPauseMs = 20;        // this far apart: at most 2 s
+  // Non-blocking tries this far apart: at most 5 s, far more than a save of
+  // a full brain takes even on a busy disk.
+  static constexpr int kAttempts = 250;
+  static constexpr int kPauseMs = 20;
 
   // Tries kAttempts times. False, with one line in *error naming the brain
   // `name`, when the folder cannot be opened or another save holds it throughout.
