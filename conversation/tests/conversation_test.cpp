@@ -665,8 +665,8 @@ TEST_F(Game, LessonThatNoLongerFitsIsRefusedAndTheTableIsTheFile) {
 
 struct BadBrain {
   std::string name;
-  std::string file;  // "" for a missing file, "/" for a folder
-  std::string bytes;
+  std::string file;
+  std::string bytes;  // "" for a missing file, "/" for a folder, "|" for a FIFO
 };
 void PrintTo(const BadBrain& r, std::ostream* os) { *os << r.name; }
 class UnreadableBrain : public ::testing::TestWithParam<BadBrain> {};
@@ -678,6 +678,8 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
   h.play({"=Animal.brn", "YNY"});  // a dead end leaves the buttons shown
   if (row.bytes == "/") {
     std::filesystem::create_directory(h.dir() / row.file);
+  } else if (row.bytes == "|") {
+    ASSERT_EQ(::mkfifo((h.dir() / row.file).c_str(), 0644), 0);
   } else if (!row.bytes.empty()) {
     h.writeFile(row.file, row.bytes);
   }
@@ -703,6 +705,7 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableBrain,
                          ::testing::Values(BadBrain{"Missing", "Gone.brn", ""}, BadBrain{"Folder", "Dir.brn", "/"},
                                            BadBrain{"Empty", "Empty.brn", "\r\n"},
+                                           BadBrain{"Fifo", "Pipe.brn", "|"},
                                            BadBrain{"NotABrain", "Junk.brn", "HELLO WORLD\r\n"}),
                          [](const auto& info) { return info.param.name; });
 

@@ -175,6 +175,26 @@ same "play: end of input" "$WORK/before" "$WORK/path/to/Pets.brn"
 run 1 play "$WORK/path/to/Missing.brn"
 one_error_line "play of a missing brain"
 
+# --- what is not a brain file fails at once, with one line: a FIFO, a link to
+# a device, a folder, a file over 64 MiB (sparse). `timeout` turns a hang into a failure.
+mkdir -p "$WORK/odd"
+mkfifo "$WORK/odd/Pipe.brn"
+ln -s /dev/zero "$WORK/odd/Zero.brn"
+mkdir "$WORK/odd/Dir.brn"
+truncate -s 67108865 "$WORK/odd/Huge.brn"
+for f in Pipe Zero Dir Huge; do
+  for c in dump stats play check; do
+    timeout 20 "$TOOL" "$c" "$WORK/odd/$f.brn" </dev/null >"$WORK/out" 2>"$WORK/err"
+    got=$?
+    [ "$got" -eq 1 ] || fail "$c $f.brn exited $got, not 1; stderr: $(cat "$WORK/err")"
+    one_error_line "$c $f.brn"
+    if [ "$f" = Huge ] && [ "$c" != check ]; then
+      grep -q '64 MiB' "$WORK/err" || fail "$c $f.brn does not say it is too large: $(cat "$WORK/err")"
+    fi
+  done
+done
+[ -p "$WORK/odd/Pipe.brn" ] || fail "the FIFO was replaced"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
