@@ -253,6 +253,35 @@ TEST(TwoGames, BrainWhoseFolderIsGoneFailsAndKeepsTheTable) {
   EXPECT_EQ(knowledge::formatBrain(a.tree), kAnimals);
 }
 
+TEST(TwoGames, LessonThatCannotBeWrittenLeavesTableAndFileAsTheFileWas) {
+  TempFolder folder;
+  // Another game's lesson is in the file; this game's lesson makes it too big to write.
+  writeAll(folder / "Animals.brn", kAnimals);
+  Game a(folder.path(), "Animals.brn");
+  const std::string other = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT SOFT?") + rec(3, "DOES IT BARK?") +
+                            rec(4, "ROCK") + rec(5, "WOOL") + rec(6, "CAT") + rec(7, "DOG");
+  writeAll(folder / "Animals.brn", other);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t size = static_cast<rlim_t>(other.size() + 20);
+    rlimit limit{size, size};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const Lesson lesson = lessonAt(a.tree, 7, "Y", std::string(100, 'W'), "DOES IT HOWL?");
+    if (a.file.saveLesson(lesson, &error)) ::_exit(1);
+    if (error.find("cannot write") == std::string::npos) ::_exit(2);
+    ::_exit(knowledge::formatBrain(a.tree) == other ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: another error, 3: the table is not the file";
+  EXPECT_EQ(readAll(folder / "Animals.brn"), other);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
+}
+
 // Two processes, each with its own lesson on the same brain, released at the
 // same moment, round after round. Without the lock one lesson would be lost.
 TEST(TwoGames, TwoProcessesSavingAtOnceKeepBothLessons) {
