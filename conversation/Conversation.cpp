@@ -182,15 +182,17 @@ void Conversation::Compare_Timer() {
   stage_ = "AdjustEnd";
 }
 
-// When the file cannot be written the player hears so in place of the thanks
-// and the game ends in stage "PLAY". The table keeps the lesson until the next
-// choice of a brain, which reads the file again; nothing reads the table before.
+// The lesson is saved against what the brain file holds now, since another
+// game may have saved since this one loaded it (see BrainFile::saveLesson);
+// afterwards the table holds what the file holds. When the lesson cannot be
+// saved the player hears so in place of the thanks and the game ends in stage
+// "PLAY".
 void Conversation::AdjustEnd_Timer() {
   disarm(Timer::AdjustEnd);
   lastError_.clear();
   bool saved = false;
-  if (tree_.learnWord(answer_, newWord_, typedText_)) {
-    saved = file_.saveBrain(&lastError_);
+  if (knowledge::BrainTree::lessonFits(tree_.nodeIndex())) {
+    saved = file_.saveLesson(knowledge::Lesson::at(tree_, answer_, newWord_, typedText_), &lastError_);
   } else {
     lastError_ = "no lesson fits at this node";
   }

@@ -76,10 +76,13 @@ inline constexpr int kUnreadable = 30;
 //   Unreadable  armed by brainBox_Click when the load fails; the table is
 //               unchanged, the list is hidden by the click and shown again by
 //               the step, no game starts. Lines kUnreadable, kChooseAnother; 30 ticks.
-// A lesson whose save fails is told in AdjustEnd in place of the thanks
-// (kNotSavedPrefix + playerName + kNotSavedSuffix, 40 ticks) and ends in stage
-// "PLAY". The table keeps the lesson until the next choice of a brain, which
-// reads the file again; nothing reads the table in between.
+// AdjustEnd saves the lesson against what the brain file holds at that moment
+// (BrainFile::saveLesson): a lesson another game saved meanwhile is kept, and
+// afterwards the table holds what the file holds. A lesson that cannot be
+// saved (the file cannot be written, cannot be loaded any more, or another
+// game changed the brain so that the lesson no longer fits) is told in place
+// of the thanks (kNotSavedPrefix + playerName + kNotSavedSuffix, 40 ticks) and
+// ends in stage "PLAY"; the table then holds no trace of it.
 class Conversation {
  public:
   Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file);

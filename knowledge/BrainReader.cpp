@@ -5,12 +5,14 @@
 
 namespace knowledge {
 
+// LF, CR LF and a lone CR each end one line: the CR of a CR LF pair is not
+// counted, its LF is.
 void BrainReader::advance() {
-  if (bytes_[pos_] == '\n') {
+  const char c = bytes_[pos_++];
+  if (c == '\n' || (c == '\r' && (pos_ >= bytes_.size() || bytes_[pos_] != '\n'))) {
     ++line_;
-    lineStart_ = pos_ + 1;
+    lineStart_ = pos_;
   }
-  ++pos_;
 }
 
 BrainReader::Number BrainReader::readNumber(int& value) {
@@ -43,10 +45,14 @@ std::string BrainReader::readText() {
   if (pos_ < bytes_.size() && at() == ',') advance();
   while (pos_ < bytes_.size() && at() == ' ') advance();
   const std::size_t start = pos_;
-  while (pos_ < bytes_.size() && at() != '\n') ++pos_;
-  std::size_t end = pos_;
-  if (end > start && bytes_[end - 1] == '\r') --end;
-  if (pos_ < bytes_.size()) advance();  // the LF
+  while (pos_ < bytes_.size() && at() != '\n' && at() != '\r') ++pos_;
+  const std::size_t end = pos_;
+  // The line end: CR LF, LF or a lone CR.
+  if (pos_ < bytes_.size()) {
+    const bool cr = at() == '\r';
+    advance();
+    if (cr && pos_ < bytes_.size() && at() == '\n') advance();
+  }
   return std::string(bytes_.substr(start, end - start));
 }
 

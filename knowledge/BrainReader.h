@@ -21,8 +21,8 @@ class BrainReader {
   Number readNumber(int& value);
 
   // The rest of the line after a record's index: one comma that ended the
-  // number and the blanks after it are skipped; CR LF or LF ends the text and
-  // is consumed.
+  // number and the blanks after it are skipped; CR LF, LF or a lone CR ends the
+  // text and is consumed (so a text never holds CR or LF).
   std::string readText();
 
   // What is wrong with a number that did not read Ok, for a message:
@@ -31,6 +31,7 @@ class BrainReader {
 
   std::string_view bytes() const { return bytes_; }
   std::size_t position() const { return pos_; }
+  // Lines are ended by CR LF, LF or a lone CR.
   std::size_t line() const { return line_; }                        // 1-based, at position()
   std::size_t numberLine() const { return numberLine_; }            // where the last number started
   std::size_t numberLineStart() const { return numberLineStart_; }  // offset of that line

@@ -8,24 +8,25 @@ namespace {
 
 using knowledge::BrainReader;
 
-// The line on which the reader's last number started, without its CR LF.
+// The line on which the reader's last number started, without its line end.
 std::string numberLineText(const BrainReader& reader) {
   const std::string_view bytes = reader.bytes();
   const std::size_t start = reader.numberLineStart();
   std::size_t end = start;
-  while (end < bytes.size() && bytes[end] != '\n') ++end;
-  if (end > start && bytes[end - 1] == '\r') --end;
+  while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
   return std::string(bytes.substr(start, end - start));
 }
 
-// Counts the lines after the reader's position that hold anything but blanks,
-// CR and LF. The rest of the current line counts with them.
+// Counts the lines after the reader's position that hold anything but blanks
+// and line ends (CR LF, LF or a lone CR, as the reader takes them). The rest of
+// the current line counts with them.
 void countRest(const BrainReader& reader, BrainScan& scan) {
   const std::string_view bytes = reader.bytes();
   bool lineHasContent = false;
   std::size_t line = reader.line();
   for (std::size_t i = reader.position(); i <= bytes.size(); ++i) {
-    const bool end = i == bytes.size() || bytes[i] == '\n';
+    const bool loneCr = i < bytes.size() && bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n');
+    const bool end = i == bytes.size() || bytes[i] == '\n' || loneCr;
     if (end) {
       if (lineHasContent) {
         if (scan.ignoredLines == 0) scan.ignoredFirstLine = line;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BrainCheck.h"
+#include "BrainDisk.h"
 #include "BrainDot.h"
 #include "BrainFile.h"
 #include "BrainMerge.h"
@@ -245,7 +246,7 @@ int runCheck(const std::vector<std::string>& args) {
     } else if (!file.loadBrain(bp.name, &loadError)) {
       // The game's own reason; the scan below adds the line where it can.
       std::string readError;
-      if (readFile(fs::path(arg), bytes, readError)) {
+      if (knowledge::readBrainBytes(fs::path(arg), arg, bytes, &readError)) {
         findings = tools::checkBrain(bytes);
       }
       if (findings.empty() || findings.front().issue != tools::Issue::Unloadable) {
@@ -254,7 +255,7 @@ int runCheck(const std::vector<std::string>& args) {
       }
     } else {
       std::string readError;
-      if (!readFile(fs::path(arg), bytes, readError)) {
+      if (!knowledge::readBrainBytes(fs::path(arg), arg, bytes, &readError)) {
         findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, readError});
       } else {
         findings = tools::checkBrain(bytes);
@@ -439,15 +440,18 @@ int runTable(const std::vector<std::string>& args) {
   return kOk;
 }
 
-// The lock the game takes while it saves a brain, on the folder of `brain`,
+// The game's save lock on OUT's folder (for a link, its target's folder),
 // held from before the merge reads its inputs until OUT has been replaced, so
-// that a lesson a game saves meanwhile is not lost. Taken only when OUT is an
-// existing brain. The brain file offers no such lock yet, so this holds nothing.
-struct SaveLock {};
-std::optional<SaveLock> takeSaveLock(const fs::path& brain, std::string& error) {
-  (void)brain;
-  (void)error;
-  return SaveLock{};
+// that a lesson a game saves meanwhile is neither lost nor written over.
+struct SaveLock {
+  fs::path target;  // the file OUT names, links followed
+  std::string name;
+  knowledge::disk::FolderLock lock;
+};
+bool takeSaveLock(const fs::path& brain, SaveLock& held, std::string& error) {
+  held.name = brain.filename().string();
+  if (!knowledge::disk::resolveLinks(brain, held.name, held.target, &error)) return false;
+  return held.lock.acquire(knowledge::disk::folderOf(held.target), held.name, &error);
 }
 
 int runMerge(const std::vector<std::string>& args) {
@@ -491,11 +495,10 @@ int runMerge(const std::vector<std::string>& args) {
     errorLine(output + " is a folder, not a brain file");
     return kFailed;
   }
-  std::optional<SaveLock> lock;
-  if (haveOutput && !toStdout && !dryRun && fs::exists(fs::path(output), ec)) {
+  SaveLock lock;
+  if (haveOutput && !toStdout && !dryRun) {
     std::string error;
-    lock = takeSaveLock(fs::path(output), error);
-    if (!lock) {
+    if (!takeSaveLock(fs::path(output), lock, error)) {
       errorLine(error);
       return kFailed;
     }
@@ -538,7 +541,7 @@ int runMerge(const std::vector<std::string>& args) {
     return kOk;
   }
   std::string error;
-  if (!knowledge::replaceFile(fs::path(output), brain, &error)) {
+  if (!knowledge::disk::replaceLocked(lock.target, lock.name, brain, &error)) {
     errorLine(error);
     return kFailed;
   }

@@ -58,8 +58,15 @@ struct StepRecord {
 
 class GameHarness {
  public:
-  GameHarness()
-      : dir_(makeDir()),
+  GameHarness() : GameHarness(makeDir(), true) {}
+  // A second game on the brains of another harness's folder (as a second
+  // window or process would be); the folder stays the other's.
+  explicit GameHarness(const std::filesystem::path& sharedDir) : GameHarness(sharedDir, false) {}
+
+ private:
+  GameHarness(std::filesystem::path dir, bool ownsDir)
+      : dir_(std::move(dir)),
+        ownsDir_(ownsDir),
         file(tree, dir_),
         conv(window, tree, file),
         clock(window, [this](Timer t) { handle(t); }) {
@@ -68,7 +75,10 @@ class GameHarness {
     window.preset(Control::face, true, true);
     conv.setPlayerName("BOB");
   }
+
+ public:
   ~GameHarness() {
+    if (!ownsDir_) return;
     std::error_code ec;
     std::filesystem::permissions(dir_ / "Animal.brn", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
@@ -154,6 +164,7 @@ class GameHarness {
   }
 
   std::filesystem::path dir_;
+  bool ownsDir_;
 
  public:
   knowledge::BrainFile file;

@@ -687,16 +687,67 @@ TEST_F(Game, FailedSaveIsToldInPlaceOfTheThanksAndNothingIsReportedSaved) {
   EXPECT_EQ(conv.nodeIndex(), 0);
   EXPECT_FALSE(window.isVisible(Control::Yes));
   EXPECT_TRUE(window.isVisible(Control::brainBox));
-  // The table keeps the lesson until the next choice of a brain reads the file.
-  EXPECT_EQ(tree.textAt(7), "DOES IT HOWL?");
+  // The table holds what the file holds: no trace of the lesson.
+  EXPECT_EQ(tree.textAt(7), "DOG");
+  EXPECT_EQ(tree.textAt(15), "");
   play({"=Animal.brn", "YYY"});
   EXPECT_EQ(conv.nodeText(), "DOG");
 }
 
+// Two games on one brain, as two windows or the game and the terminal tool:
+// each loaded the brain before the other saved.
+TEST_F(Game, TwoGamesOnOneBrainKeepBothLessons) {
+  GameHarness other(dir());
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});  // DOG guessed at node 7
+  other.play({"=Animal.brn", "YNN", "N", "'tree", "'is it alive"});  // ROCK guessed at node 4
+  play({"Y"});
+  other.play({"Y"});
+  EXPECT_EQ(window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
+  EXPECT_EQ(other.window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
+  const std::string both = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
+                           rec(3, "DOES IT BARK?") + rec(4, "IS IT ALIVE?") + rec(5, "***") +
+                           rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") + rec(8, "ROCK") + rec(9, "TREE") +
+                           rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
+  EXPECT_EQ(readFile("Animal.brn"), both);
+  EXPECT_EQ(knowledge::formatBrain(other.tree), both) << "the table holds what the file holds";
+  EXPECT_EQ(other.conv.nodeIndex(), 0);
+}
+
+TEST_F(Game, SecondLessonAtTheSameWordGoesInsideTheFirst) {
+  GameHarness other(dir());
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});
+  other.play({"=Animal.brn", "YYY", "N", "'fox", "'is it red"});
+  play({"Y"});        // node 7: DOES IT HOWL?, 15 WOLF, 14 DOG
+  other.play({"Y"});  // DOG now at 14: IS IT RED?, 29 FOX, 28 DOG
+  EXPECT_EQ(other.window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
+  EXPECT_EQ(readFile("Animal.brn"), top(29) + rec(1, "IS IT AN ANIMAL?") +
+                                        rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") + rec(4, "ROCK") +
+                                        rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") +
+                                        rec(13, "CAT") + rec(14, "IS IT RED?") + rec(15, "WOLF") + rec(28, "DOG") +
+                                        rec(29, "FOX"));
+  // Both games now play the same brain.
+  play({"=Animal.brn", "YYYNY"});
+  EXPECT_EQ(conv.nodeText(), "FOX");
+}
+
+TEST_F(Game, LessonThatNoLongerFitsIsRefusedAndTheTableIsTheFile) {
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});
+  // Meanwhile the brain was rebuilt with another root question.
+  const std::string rebuilt = top(3) + rec(1, "IS IT ALIVE?") + rec(2, "ROCK") + rec(3, "DOG");
+  writeFile("Animal.brn", rebuilt);
+  window.clearRecords();
+  play({"Y"});
+  EXPECT_EQ(window.spoken(), (Lines{"Sorry BOB, My Brain could not be saved, so that word will be forgotten."}));
+  EXPECT_EQ(conv.stage(), "PLAY");
+  EXPECT_EQ(readFile("Animal.brn"), rebuilt);
+  EXPECT_EQ(knowledge::formatBrain(tree), rebuilt);
+  EXPECT_NE(conv.lastError().find("changed by another game"), std::string::npos) << conv.lastError();
+}
+
 struct BadBrain {
   std::string name;
-  std::string file;  // "" for a missing file, "/" for a folder
-  std::string bytes;
+  std::string file;
+  std::string bytes;  // "" for a missing file, "/" for a folder, "|" for a FIFO
 };
 void PrintTo(const BadBrain& r, std::ostream* os) { *os << r.name; }
 class UnreadableBrain : public ::testing::TestWithParam<BadBrain> {};
@@ -708,6 +759,8 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
   h.play({"=Animal.brn", "YNY"});  // a dead end leaves the buttons shown
   if (row.bytes == "/") {
     std::filesystem::create_directory(h.dir() / row.file);
+  } else if (row.bytes == "|") {
+    ASSERT_EQ(::mkfifo((h.dir() / row.file).c_str(), 0644), 0);
   } else if (!row.bytes.empty()) {
     h.writeFile(row.file, row.bytes);
   }
@@ -733,6 +786,7 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableBrain,
                          ::testing::Values(BadBrain{"Missing", "Gone.brn", ""}, BadBrain{"Folder", "Dir.brn", "/"},
                                            BadBrain{"Empty", "Empty.brn", "\r\n"},
+                                           BadBrain{"Fifo", "Pipe.brn", "|"},
                                            BadBrain{"NotABrain", "Junk.brn", "HELLO WORLD\r\n"}),
                          [](const auto& info) { return info.param.name; });
 

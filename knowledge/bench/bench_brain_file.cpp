@@ -82,6 +82,23 @@ void BM_Save(benchmark::State& state) {
   }
 }
 
+// The game's save of a lesson: under the lock the file is read again, the
+// lesson applied and the whole file written. The lesson leaves the file as it
+// was after the first round, so every round does the same work.
+void BM_SaveLesson(benchmark::State& state) {
+  writePlain(folder() / "Full.brn", fullBrainBytes());
+  knowledge::BrainTree tree;
+  knowledge::BrainFile file(tree, folder());
+  file.loadBrain("Full.brn");
+  tree.followAnswer("Y");
+  for (int b = 14; b >= 0; --b) tree.followAnswer(((49999 >> b) & 1) ? "Y" : "N");
+  const knowledge::Lesson lesson =
+      knowledge::Lesson::at(tree, "Y", tree.textAt(99999), tree.textAt(49999));
+  for (auto _ : state) {
+    if (!file.saveLesson(lesson)) state.SkipWithError("save failed");
+  }
+}
+
 void BM_SaveBaseline(benchmark::State& state) {
   const std::string& bytes = fullBrainBytes();
   const std::string path = (folder() / "Plain.brn").string();
@@ -102,6 +119,7 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLesson)->Unit(benchmark::kMillisecond);
 
 // Collects each benchmark's time per iteration to print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -127,6 +145,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nload / baseline: %.2f (target within 3)\n", reporter.ratio("BM_Load", "BM_LoadBaseline"));
   std::printf("save / baseline: %.2f (target within 1.5)\n", reporter.ratio("BM_Save", "BM_SaveBaseline"));
+  std::printf("lesson save (read again, apply, write) / save baseline: %.2f\n",
+              reporter.ratio("BM_SaveLesson", "BM_SaveBaseline"));
   fs::remove_all(folder());
   return 0;
 }

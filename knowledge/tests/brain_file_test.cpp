@@ -126,6 +126,12 @@ TEST(BrainReader, ReadsEveryAcceptableInput) {
       {"index followed by a comma", " 4 \r\n 4,\"W\"\r\n", 4, {{4, "\"W\""}}},
       {"the last cell", " 100000 \r\n 100000       END\r\n", 100000, {{100000, "END"}}},
       {"blank lines between records", " 3 \r\n\r\n 1 A\r\n\r\n\r\n 3 B\r\n", 3, {{1, "A"}, {3, "B"}}},
+      {"CR-only line ends", " 7 \r 1            Q?\r 2            A\r 7            B\r", 7,
+       {{1, "Q?"}, {2, "A"}, {7, "B"}}},
+      {"CR CR LF line ends (converted twice)", " 7 \r\r\n 1            Q?\r\r\n 2            A\r\r\n 7            B\r\r\n",
+       7, {{1, "Q?"}, {2, "A"}, {7, "B"}}},
+      {"mixed line ends", " 7 \n 1 Q?\r 2 A\r\n 3 B\n\r 7 C", 7, {{1, "Q?"}, {2, "A"}, {3, "B"}, {7, "C"}}},
+      {"a lone CR inside a text ends it", " 7 \r\n 2 A\r3 B\r\n 7 C\r\n", 7, {{2, "A"}, {3, "B"}, {7, "C"}}},
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);

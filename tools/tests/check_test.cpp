@@ -152,8 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Issue::PromptRecord, Severity::Error, 2}}},
         BadBrain{"TwoRecordsForOneCell", top(3) + rec(1, "Q?") + rec(2, "A") + rec(2, "B") + rec(3, "C"),
                  {{Issue::DuplicateRecord, Severity::Error, 4}}},
-        BadBrain{"CrInAText", top(3) + rec(1, "Q?") + " 2            A\rB\r\n" + rec(3, "C"),
-                 {{Issue::ChangedBySave, Severity::Error, 3}}},
+        // A lone CR ends a line: what follows it is read as the next record's index.
+        BadBrain{"LoneCrInAText", top(3) + rec(1, "Q?") + " 2            A\rB\r\n" + rec(3, "C"),
+                 {{Issue::Unloadable, Severity::Error, 4}}},
+        // CR-only line ends and CR CR LF (a file converted twice) read record by record.
+        BadBrain{"CrOnlyLineEnds", " 3 \r 1            Q?\r 2            A\r 3            B\r",
+                 {{Issue::Layout, Severity::Note, 1}}},
+        BadBrain{"CrCrLfLineEnds", " 3 \r\r\n 1            Q?\r\r\n 2            A\r\r\n 3            B\r\r\n",
+                 {{Issue::Layout, Severity::Note, 1}}},
+        BadBrain{"IgnoredAfterCrOnlyLines", " 3 \r 1 Q?\r 2 A\r 3 B\r 4 LOST\r\r 5 LOST TOO\r",
+                 {{Issue::IgnoredLines, Severity::Error, 5}}},
         BadBrain{"EmptyRecord", top(5) + rec(1, "Q?") + rec(2, "A") + rec(3, "B") + rec(4, ""),
                  {{Issue::EmptyRecord, Severity::Note, 5}}},
         BadBrain{"LayoutOnly", " 3\n 1 Q?\n 2 A\n 3 B\n", {{Issue::Layout, Severity::Note, 1}}},

@@ -239,6 +239,20 @@ run 0 merge "$M/Keep.brn" "$M/carl.brn" --prefer theirs -o "$M/New.brn"
 run 0 dump "$M/New.brn"
 grep -q '^2	STONE$' "$WORK/out" || fail "merge --prefer theirs: $(cat "$WORK/out")"
 
+# Writing OUT takes the game's save lock on its folder: while another
+# process holds it, the merge waits its bounded time, then fails and writes
+# nothing.
+cp "$M/Keep.brn" "$M/ann/Locked.brn"
+flock -x "$M/ann" sleep 60 &
+holder=$!
+until ! flock -n -x "$M/ann" true 2>/dev/null; do sleep 0.05; done  # held now
+run 1 merge "$M/ann/Locked.brn" "$M/bob/Pets.brn" -o "$M/ann/Locked.brn"
+one_error_line "merge while the folder is locked"
+grep -q 'saving a brain in the folder' "$WORK/err" || fail "merge under a held lock: $(cat "$WORK/err")"
+same "merge under a held lock leaves OUT" "$M/Keep.brn" "$M/ann/Locked.brn"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+
 # Wrong use and inputs that cannot be loaded.
 run 2 merge "$M/Keep.brn" -o "$M/New.brn"
 one_error_line "merge with one brain"
@@ -250,6 +264,25 @@ run 1 merge "$M/Keep.brn" "$M/Missing.brn" -o "$M/New.brn"
 one_error_line "merge of a missing brain"
 run 1 merge "$M/Keep.brn" "$M/carl.brn" --base "$M/Missing.brn" -o "$M/New.brn"
 one_error_line "merge with a missing base"
+# --- what is not a brain file fails at once, with one line: a FIFO, a link to
+# a device, a folder, a file over 64 MiB (sparse). `timeout` turns a hang into a failure.
+mkdir -p "$WORK/odd"
+mkfifo "$WORK/odd/Pipe.brn"
+ln -s /dev/zero "$WORK/odd/Zero.brn"
+mkdir "$WORK/odd/Dir.brn"
+truncate -s 67108865 "$WORK/odd/Huge.brn"
+for f in Pipe Zero Dir Huge; do
+  for c in dump stats play check; do
+    timeout 20 "$TOOL" "$c" "$WORK/odd/$f.brn" </dev/null >"$WORK/out" 2>"$WORK/err"
+    got=$?
+    [ "$got" -eq 1 ] || fail "$c $f.brn exited $got, not 1; stderr: $(cat "$WORK/err")"
+    one_error_line "$c $f.brn"
+    if [ "$f" = Huge ] && [ "$c" != check ]; then
+      grep -q '64 MiB' "$WORK/err" || fail "$c $f.brn does not say it is too large: $(cat "$WORK/err")"
+    fi
+  done
+done
+[ -p "$WORK/odd/Pipe.brn" ] || fail "the FIFO was replaced"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
