@@ -11,7 +11,15 @@ NodeKind kindOf(std::string_view text) {
   return NodeKind::Word;
 }
 
-BrainTree::BrainTree() : cells_(kLastIndex + 1) {}
+BrainTree::BrainTree() : cells_(kLastIndex + 1), listed_(kLastIndex + 1, false) {}
+
+void BrainTree::put(std::size_t index, std::string text) {
+  if (!text.empty() && !listed_[index]) {
+    listed_[index] = true;
+    written_.push_back(static_cast<std::int32_t>(index));
+  }
+  cells_[index] = std::move(text);
+}
 
 void BrainTree::setPrompt(std::string_view brainName) {
   std::string prompt = "Think of a ";
@@ -28,7 +36,7 @@ const std::string& BrainTree::textAt(std::int64_t index) const {
 
 bool BrainTree::setText(std::int64_t index, std::string text) {
   if (index < 0 || index > kLastIndex) return false;
-  cells_[static_cast<size_t>(index)] = std::move(text);
+  put(static_cast<size_t>(index), std::move(text));
   return true;
 }
 
@@ -42,13 +50,13 @@ bool BrainTree::learnWord(std::string_view answer, std::string newWord, std::str
   if (!lessonFits(i)) return false;
   const size_t node = static_cast<size_t>(i);
   if (answer == "Y") {
-    cells_[2 * node + 1] = std::move(newWord);
-    cells_[2 * node] = cells_[node];
+    put(2 * node + 1, std::move(newWord));
+    put(2 * node, cells_[node]);
   } else {
-    cells_[2 * node] = std::move(newWord);
-    cells_[2 * node + 1] = cells_[node];
+    put(2 * node, std::move(newWord));
+    put(2 * node + 1, cells_[node]);
   }
-  cells_[node] = std::move(question);
+  put(node, std::move(question));
   if (topIndex_ < 2 * i + 1) topIndex_ = static_cast<int>(2 * i + 1);
   return true;
 }
@@ -58,11 +66,17 @@ void BrainTree::setTopIndex(int top) {
 }
 
 void BrainTree::clearCells() {
-  for (size_t i = 1; i < cells_.size(); ++i) std::string().swap(cells_[i]);
+  for (const std::int32_t i : written_) {
+    if (i != 0) std::string().swap(cells_[static_cast<size_t>(i)]);
+    listed_[static_cast<size_t>(i)] = false;
+  }
+  written_.clear();
 }
 
 void BrainTree::swap(BrainTree& other) noexcept {
   cells_.swap(other.cells_);
+  written_.swap(other.written_);
+  listed_.swap(other.listed_);
   std::swap(nodeIndex_, other.nodeIndex_);
   std::swap(topIndex_, other.topIndex_);
 }

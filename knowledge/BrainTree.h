@@ -53,13 +53,21 @@ class BrainTree {
   // Clamped to 0..kLastIndex. Only the brain file's load sets it directly.
   void setTopIndex(int top);
 
-  // Empties cells 1..kLastIndex (cell 0, the prompt, is kept).
+  // Empties cells 1..kLastIndex (cell 0, the prompt, is kept). Costs the
+  // number of cells that got a text since the table was made or last cleared,
+  // not the size of the table.
   void clearCells();
 
   void swap(BrainTree& other) noexcept;
 
  private:
+  // Writes a cell and keeps the list of cells that may hold a text.
+  void put(std::size_t index, std::string text);
+
   std::vector<std::string> cells_;
+  // Every cell 1..kLastIndex that holds a text is listed in written_, once.
+  std::vector<std::int32_t> written_;
+  std::vector<bool> listed_;
   std::int64_t nodeIndex_ = 0;
   int topIndex_ = 0;
 };

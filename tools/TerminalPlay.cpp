@@ -27,17 +27,43 @@ std::string lowerTrimmed(std::string_view text) {
   return out;
 }
 
-bool readLine(std::istream& input, std::string& line) {
+// One input line, without the CRs at its end (CR LF, or a CR CR LF left by a
+// second conversion), in Windows-1252.
+bool readLine(std::istream& input, std::string& line, bool utf8) {
   if (!std::getline(input, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  if (utf8) line = knowledge::utf8ToCp1252(line);
   return true;
+}
+
+// A line as the word box holds it after a paste: every character as if typed
+// (a NUL is a key that adds nothing), in capitals by the code page's rule. A
+// CR is a blank here, not a second Enter.
+std::string asPasted(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    if (c == '\0') continue;
+    out += c == '\r' ? ' ' : static_cast<char>(knowledge::upperCp1252(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// A spoken line as one output line.
+std::string outputLine(std::string line, bool utf8) {
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  if (utf8) line = knowledge::cp1252ToUtf8(line);
+  line += '\n';
+  return line;
 }
 
 }  // namespace
 
 int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile,
                    const std::string& typedName, std::istream& input, std::ostream& spoken,
-                   std::ostream& messages) {
+                   std::ostream& messages, bool utf8) {
   conversation::RecordingWindow window;
   // The window as the player finds it after the name is entered: the brain list
   // and the face shown, the buttons hidden but enabled, the word box hidden and
@@ -52,14 +78,15 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree, folder);
   conversation::Conversation conv(window, tree, file);
-  conv.setPlayerName(typedName.empty() ? std::string("Dedozi") : knowledge::upperCp1252(typedName));
+  const std::string name = utf8 ? knowledge::utf8ToCp1252(typedName) : typedName;
+  conv.setPlayerName(name.empty() ? std::string("Dedozi") : knowledge::upperCp1252(name));
   conversation::VirtualClock clock(window, conv);
 
   std::size_t printed = 0;
   auto settle = [&] {
     clock.runUntilIdle();
     const auto& lines = window.spoken();
-    for (; printed < lines.size(); ++printed) spoken << lines[printed] << '\n';
+    for (; printed < lines.size(); ++printed) spoken << outputLine(lines[printed], utf8);
     spoken.flush();
   };
 
@@ -71,12 +98,14 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
 
     if (window.isVisible(Control::InputWord) && window.isEnabled(Control::InputWord)) {
       messages << (conv.stage() == "Compare" ? "your question: " : "your word: ") << std::flush;
-      if (!readLine(input, line)) {
+      if (!readLine(input, line, utf8)) {
         messages << "\nzarvo-brain: the input ended before the game did\n";
         return kPlayEndOfInput;
       }
       const bool question = conv.stage() == "Compare";
-      conversation::typeText(conv, window, line);
+      // Typed key by key, a line would cost time in the square of its length:
+      // at every key the conversation keeps a copy of the whole box.
+      window.setTextByBox(Control::InputWord, window.text(Control::InputWord) + asPasted(line));
       conversation::typeKey(conv, window, 13);
       // Enter not taken: the game emptied the box and waits for another line.
       if (window.interval(question ? conversation::Timer::Compare : conversation::Timer::NewClue) == 0) {
@@ -94,7 +123,7 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
       return kPlayFailed;
     }
     messages << "yes or no? " << std::flush;
-    if (!readLine(input, line)) {
+    if (!readLine(input, line, utf8)) {
       messages << "\nzarvo-brain: the input ended before the game did\n";
       return kPlayEndOfInput;
     }

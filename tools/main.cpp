@@ -1,6 +1,9 @@
 // zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, table,
 // merge).
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +40,8 @@ const char* const kHelp =
 Usage:
   zarvo-brain dump FILE                 load FILE as the game does; print "top N", then
                                         "INDEX<TAB>TEXT" for every non-empty cell 0..100000
-  zarvo-brain play FILE [--name NAME]   play one game in the terminal: spoken lines on
+  zarvo-brain play FILE [--name NAME] [--utf8]
+                                        play one game in the terminal: spoken lines on
                                         stdout, one each; answer y/yes/n/no, type words and
                                         questions as lines; prompts on stderr
   zarvo-brain check FILE...             look for what a load ignores or loses and what goes
@@ -56,12 +60,15 @@ Usage:
 FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
 works in that folder with the bare name, as the game does, so the brain's name
 is Word. Texts are Windows-1252 bytes and are printed as raw bytes; --utf8 makes
-show and table write, and build read, UTF-8 instead. The outline format is
-described in docs/brain-outline.md.
+show and table write, build read, and play read and write UTF-8 instead. The outline
+format is described in docs/brain-outline.md.
 
 play: the name is typed into the name box, so its letters become capitals; it
 defaults to Dedozi. Where the game waits for Yes or No any other line is ignored
-with a message. A lesson saves the brain as the game does. Exit 0 when the game
+with a message. A word or question line goes into the word box as pasted text
+(capitals; a CR inside it is a blank), then Enter. With --utf8 the lines and the
+name are read as UTF-8 (a character Windows-1252 lacks becomes "?") and the
+spoken lines are written as UTF-8. A lesson saves the brain as the game does. Exit 0 when the game
 ends, 1 when the brain cannot be loaded or a lesson cannot be saved, 3 when the
 input ends first (the brain is then untouched unless a lesson was saved).
 
@@ -131,9 +138,13 @@ int usage(const std::string& message) {
   return kUsage;
 }
 
-void writeRaw(const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
+// Writes `bytes` to stdout; on failure (a full disk, a file-size limit) prints
+// one line and returns false.
+bool writeRaw(const std::string& bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return true;
+  errorLine(std::string("cannot write the output: ") + std::strerror(errno != 0 ? errno : EIO));
+  return false;
 }
 
 bool readFile(const fs::path& path, std::string& bytes, std::string& error) {
@@ -200,15 +211,17 @@ int runDump(const std::vector<std::string>& args) {
     out += text;
     out += '\n';
   }
-  writeRaw(out);
-  return kOk;
+  return writeRaw(out) ? kOk : kFailed;
 }
 
 int runPlay(const std::vector<std::string>& args) {
   std::string file;
   std::string name;
+  bool utf8 = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--name") {
+    if (args[i] == "--utf8") {
+      utf8 = true;
+    } else if (args[i] == "--name") {
       if (i + 1 >= args.size()) return usage("--name needs a NAME");
       name = args[++i];
     } else if (args[i].rfind("--name=", 0) == 0) {
@@ -216,7 +229,7 @@ int runPlay(const std::vector<std::string>& args) {
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];
     } else {
-      return usage("play takes one FILE and an optional --name NAME");
+      return usage("play takes one FILE, an optional --name NAME and an optional --utf8");
     }
   }
   if (file.empty()) return usage("play needs a FILE");
@@ -226,7 +239,12 @@ int runPlay(const std::vector<std::string>& args) {
     errorLine(file + " is a folder, not a brain file");
     return kFailed;
   }
-  return tools::playInTerminal(bp.folder, bp.name, name, std::cin, std::cout, std::cerr);
+  const int code = tools::playInTerminal(bp.folder, bp.name, name, std::cin, std::cout, std::cerr, utf8);
+  if (!std::cout && code != tools::kPlayFailed) {
+    errorLine("cannot write the spoken lines");
+    return kFailed;
+  }
+  return code;
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -276,7 +294,7 @@ int runCheck(const std::vector<std::string>& args) {
     out += arg + ": " + (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
     if (fileNotes > 0) out += ", " + std::to_string(fileNotes) + (fileNotes == 1 ? " note" : " notes");
     out += '\n';
-    writeRaw(out);
+    if (!writeRaw(out)) return kFailed;
     errors += fileErrors;
     failedFiles += fileErrors > 0;
   }
@@ -322,8 +340,7 @@ int runStats(const std::vector<std::string>& args) {
                                    " full";
     out += "\n";
   }
-  writeRaw(out);
-  return kOk;
+  return writeRaw(out) ? kOk : kFailed;
 }
 
 int runShow(const std::vector<std::string>& args) {
@@ -342,8 +359,7 @@ int runShow(const std::vector<std::string>& args) {
   BrainTree tree;
   if (!loadAsGame(file, tree)) return kFailed;
   const std::string outline = tools::formatOutline(tree);
-  writeRaw(utf8 ? knowledge::cp1252ToUtf8(outline) : outline);
-  return kOk;
+  return writeRaw(utf8 ? knowledge::cp1252ToUtf8(outline) : outline) ? kOk : kFailed;
 }
 
 int runBuild(const std::vector<std::string>& args) {
@@ -395,10 +411,7 @@ int runBuild(const std::vector<std::string>& args) {
     for (const std::string& w : result.warnings) errorLine("warning: " + input + ": " + w);
   }
   const std::string brain = knowledge::formatBrain(tree);
-  if (output == "-") {
-    writeRaw(brain);
-    return kOk;
-  }
+  if (output == "-") return writeRaw(brain) ? kOk : kFailed;
   std::error_code ec;
   if (fs::is_directory(fs::path(output), ec)) {
     errorLine(output + " is a folder, not a brain file");
@@ -416,8 +429,7 @@ int runDot(const std::vector<std::string>& args) {
   BrainTree tree;
   std::string name;
   if (!loadAsGame(args[0], tree, &name)) return kFailed;
-  writeRaw(tools::formatDot(tree, name));
-  return kOk;
+  return writeRaw(tools::formatDot(tree, name)) ? kOk : kFailed;
 }
 
 int runTable(const std::vector<std::string>& args) {
@@ -551,6 +563,11 @@ int runMerge(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit a write fails with an error line, as in the game,
+  // instead of the signal ending the tool half-way.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return usage("no command given");
   const std::string command = args.front();

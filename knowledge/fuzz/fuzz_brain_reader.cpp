@@ -9,7 +9,7 @@
 
 namespace {
 knowledge::BrainTree& table() {
-  static knowledge::BrainTree tree;  // allocated once; emptied between inputs
+  static knowledge::BrainTree tree;  // allocated once; between inputs only the cells a load wrote are emptied
   return tree;
 }
 }  // namespace

@@ -200,3 +200,39 @@ TEST(Cp1252, FileNamesInTheCodePage) {
   };
   for (const Case& c : cases) EXPECT_EQ(knowledge::fileNameToCp1252(c.name), c.cp1252) << c.name;
 }
+
+namespace {
+int nonEmptyCells(const BrainTree& tree) {
+  int n = 0;
+  for (int i = 1; i <= BrainTree::kLastIndex; ++i) n += !tree.textAt(i).empty();
+  return n;
+}
+}  // namespace
+
+// Clearing visits only the cells that got a text; whichever way a text came in
+// (a record, a lesson, a swap with another table), clearing empties it.
+TEST(BrainTreeTest, ClearingEmptiesEveryCellThatGotATextAndKeepsThePrompt) {
+  BrainTree tree;
+  tree.setPrompt("Word");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    tree.setTopIndex(100000);
+    for (int i : {1, 7, 7, 99999, 100000}) tree.setText(i, "W" + std::to_string(i));
+    tree.setText(5, "GONE");
+    tree.setText(5, "");
+    tree.setText(5, "BACK");
+    walkTo(tree, 9);  // an empty word: the lesson writes 9, 18 and 19
+    ASSERT_TRUE(tree.learnWord("Y", "CAT", "DOES IT PURR?"));
+
+    BrainTree other;
+    other.setText(12345, "FROM ELSEWHERE");
+    other.setText(7, "SEVEN");
+    other.swap(tree);  // tree now holds other's cells; other holds the ones above
+    tree.clearCells();
+    other.clearCells();
+    EXPECT_EQ(nonEmptyCells(tree), 0);
+    EXPECT_EQ(nonEmptyCells(other), 0);
+    tree.swap(other);
+    EXPECT_EQ(tree.textAt(0), "Think of a Word and I will try to Guess it, ready?");
+  }
+}

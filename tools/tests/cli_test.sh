@@ -43,6 +43,9 @@ run 0 --help
 for c in dump play check stats show build dot table merge; do
   grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
 done
+grep -q 'play FILE \[--name NAME\] \[--utf8\]' "$WORK/out" || fail "--help does not show play --utf8"
+run 2 play x.brn --utf9
+one_error_line "play with an unknown option"
 run 2
 one_error_line "no command"
 run 2 frobnicate x.brn
@@ -283,6 +286,53 @@ for f in Pipe Zero Dir Huge; do
   done
 done
 [ -p "$WORK/odd/Pipe.brn" ] || fail "the FIFO was replaced"
+# --- play --utf8: the name and the lines are read as UTF-8 and the spoken lines
+# written so; the brain stays Windows-1252.
+printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$WORK/path/to/Pets.brn"
+printf 'y\ny\nn\ncaf\xc3\xa9\nIs it a dr\xc3\xafnk\ny\n' >"$WORK/in"
+run 0 play --utf8 "$WORK/path/to/Pets.brn" --name $'zo\xc3\xab'
+rm -f "$WORK/in"
+{
+  printf 'Think of a Pets and I will try to Guess it, ready?\nIS IT AN ANIMAL?\nWell, ZO\xc3\x8b, I think your word is\n'
+  printf 'DOG\nAm I right?\nI know I am close, Please type your word in my Brain and hit enter\n'
+  printf 'Type a question that will help me tell \nCAF\xc3\x89\nfrom\nDOG\nDoes the question\nIS IT A DR\xc3\x8fNK?\n'
+  printf 'describe\nCAF\xc3\x89\nThanks ZO\xc3\x8b, That word has been added to my Brain.\n'
+} >"$WORK/want"
+same "play --utf8: spoken lines" "$WORK/want" "$WORK/out"
+printf ' 7 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            IS IT A DR\xcfNK?\r\n 6            DOG\r\n 7            CAF\xc9\r\n' \
+  >"$WORK/want"
+same "play --utf8: the saved brain" "$WORK/want" "$WORK/path/to/Pets.brn"
+
+# --- under a file-size limit (1 KiB) a save or an output that does not fit fails
+# with one line and exit 1; the old file stays and no temporary file is left.
+limited() {  # EXPECTED_CODE STDOUT ARGS...
+  local want=$1 out=$2; shift 2
+  local input=/dev/null
+  [ -f "$WORK/in" ] && input=$WORK/in
+  (ulimit -f 1 && exec "$TOOL" "$@") <"$input" >"$out" 2>"$WORK/err"
+  local got=$?
+  [ "$got" -eq "$want" ] || fail "zarvo-brain $* under a file-size limit exited $got, not $want; stderr: $(cat "$WORK/err")"
+}
+mkdir -p "$WORK/limit"
+printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$WORK/limit/Pets.brn"
+cp "$WORK/limit/Pets.brn" "$WORK/before"
+long=$(printf 'x%.0s' $(seq 1100))
+printf 'y\ny\nn\n%s\nis it long\ny\n' "$long" >"$WORK/in"
+limited 1 /dev/null play "$WORK/limit/Pets.brn"
+rm -f "$WORK/in"
+# Prompts on stderr end no line; the error is the one line there.
+[ "$(tr -cd '\n' <"$WORK/err" | wc -c)" -eq 1 ] || fail "play over the limit: not one line: $(cat "$WORK/err")"
+grep -q 'zarvo-brain: in .*/limit: cannot write Pets.brn: File too large$' "$WORK/err" ||
+  fail "play over the limit: $(cat "$WORK/err")"
+same "play: over the limit the brain stays" "$WORK/before" "$WORK/limit/Pets.brn"
+printf 'root: %s\n' "$long" >"$WORK/long.outline"
+limited 1 "$WORK/out" build "$WORK/long.outline" -o "$WORK/limit/Pets.brn"
+one_error_line "build -o FILE over the file-size limit"
+same "build: over the limit the brain stays" "$WORK/before" "$WORK/limit/Pets.brn"
+[ "$(ls -A "$WORK/limit")" = "Pets.brn" ] || fail "a temporary file was left: $(ls -A "$WORK/limit")"
+limited 1 "$WORK/out" build "$WORK/long.outline" -o -
+one_error_line "build -o - over the file-size limit"
+grep -q 'cannot write the output' "$WORK/err" || fail "build -o -: $(cat "$WORK/err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2

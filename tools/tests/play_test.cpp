@@ -15,6 +15,7 @@
 #include "TerminalPlay.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -63,13 +64,14 @@ class PlayTest : public testing::Test {
   }
   ~PlayTest() override { fs::remove_all(folder_); }
 
-  Game play(const std::string& file, const std::string& brain, const std::string& input, const std::string& name = "") {
+  Game play(const std::string& file, const std::string& brain, const std::string& input, const std::string& name = "",
+            bool utf8 = false) {
     if (!brain.empty()) writeAll(folder_ / file, brain);
     std::istringstream in(input);
     std::ostringstream spoken;
     std::ostringstream messages;
     Game g;
-    g.code = tools::playInTerminal(folder_, file, name, in, spoken, messages);
+    g.code = tools::playInTerminal(folder_, file, name, in, spoken, messages, utf8);
     g.spoken = spoken.str();
     g.messages = messages.str();
     g.after = readAll(folder_ / file);
@@ -251,4 +253,52 @@ TEST_F(PlayTest, LessonThatCannotBeSavedFails) {
       << g.spoken;
   EXPECT_EQ(g.after, kAnimals);
   EXPECT_NE(g.messages.find(": Animals.brn is write-protected\n"), std::string::npos) << g.messages;
+}
+
+// What goes into the word box: a CR inside a line is a blank, never a second
+// Enter; CRs at the end (CR LF, CR CR LF) are dropped; a NUL adds nothing.
+TEST_F(PlayTest, TypedLinesKeepCrInsideAsBlanks) {
+  const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\nbig\rcat\r\r\nis\r\0it big\r\ny\n"s, "bob");
+  EXPECT_EQ(g.code, tools::kPlayDone) << g.messages;
+  EXPECT_NE(g.spoken.find("\nBIG CAT\nfrom\nCAT\nDoes the question\nIS IT BIG?\ndescribe\nBIG CAT\n"), std::string::npos)
+      << g.spoken;
+  EXPECT_NE(g.after.find(knowledge::formatRecord(13, "BIG CAT")), std::string::npos) << g.after;
+  EXPECT_NE(g.after.find(knowledge::formatRecord(6, "IS IT BIG?")), std::string::npos) << g.after;
+}
+
+// A name with line breaks still gives one output line for each spoken line.
+TEST_F(PlayTest, NameWithLineBreaksKeepsOneLinePerSpokenLine) {
+  const Game g = play("Animals.brn", kAnimals, "y\ny\ny\ny\n", "ann\nlee\r\n");
+  EXPECT_EQ(g.code, tools::kPlayDone);
+  EXPECT_EQ(g.spoken, lines({kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, ANN LEE  , I think your word is",
+                             "DOG", "Am I right?", "Ha, Ha, I am right again!!! Please choose a Brain or Exit"}));
+}
+
+// Windows-1252 bytes in and out by default; with UTF-8 the name and the typed
+// lines are decoded (what the code page lacks becomes "?") and every spoken
+// line is encoded, while the brain file keeps Windows-1252.
+TEST_F(PlayTest, Utf8InAndOut) {
+  const std::string road = "y\ny\nn\nn\n";
+  const Game utf8 = play("Animals.brn", kAnimals, road + "caf\xC3\xA9 \xE6\x97\xA5 \xE2\x82\xAC\nis it \xC5\x93uf\ny\n", "zo\xC3\xAB", true);
+  EXPECT_EQ(utf8.code, tools::kPlayDone) << utf8.messages;
+  EXPECT_NE(utf8.spoken.find("Well, ZO\xC3\x8B, I think"), std::string::npos) << utf8.spoken;
+  EXPECT_NE(utf8.spoken.find("\nCAF\xC3\x89 ? \xE2\x82\xAC\nfrom\nCAT\n"), std::string::npos) << utf8.spoken;
+  EXPECT_NE(utf8.spoken.find("\nIS IT \xC5\x92UF?\n"), std::string::npos) << utf8.spoken;  // œ -> Œ
+  EXPECT_NE(utf8.after.find(knowledge::formatRecord(13, "CAF\xC9 ? \x80")), std::string::npos) << utf8.after;
+  EXPECT_NE(utf8.after.find(knowledge::formatRecord(6, "IS IT \x8CUF?")), std::string::npos) << utf8.after;
+
+  const Game raw = play("Animals.brn", kAnimals, road + "caf\xE9 \x80\nis it \x9C" "uf\ny\n", "zo\xEB");
+  EXPECT_EQ(raw.code, tools::kPlayDone) << raw.messages;
+  EXPECT_NE(raw.spoken.find("Well, ZO\xCB, I think"), std::string::npos) << raw.spoken;
+  EXPECT_NE(raw.spoken.find("\nCAF\xC9 \x80\nfrom\nCAT\n"), std::string::npos) << raw.spoken;
+  EXPECT_NE(raw.after.find(knowledge::formatRecord(6, "IS IT \x8CUF?")), std::string::npos) << raw.after;
+}
+
+// A word of a mebibyte goes into the brain whole. (Typed key by key, it once
+// took minutes: every key copied the whole box.)
+TEST_F(PlayTest, VeryLongWordIsLearnedWhole) {
+  const std::string word(1 << 20, 'W');
+  const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\n" + word + "\nis it long\ny\n");
+  EXPECT_EQ(g.code, tools::kPlayDone) << g.messages;
+  EXPECT_NE(g.after.find(knowledge::formatRecord(13, word)), std::string::npos);
 }
