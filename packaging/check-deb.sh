@@ -23,7 +23,7 @@ case "$what" in
     # packaging/lintian-overrides.
     need lintian
     rc=0
-    lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$tmp/lintian" 2>&1 || rc=$?
+    lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1 || rc=$?
     grep -v 'running with root privileges' "$tmp/lintian" || true
     [ $rc -eq 0 ] || fail "lintian reports an error or a warning (above)"
     ;;
@@ -95,7 +95,8 @@ case "$what" in
     [ -n "$prog" ] && [ -x "$r/usr/games/$prog" ] || fail "the launcher's program \"$prog\" is not in the package"
     [ "$(readlink -f "$r/usr/games/$seed")" = "$(readlink -f "$r/usr/share/games/zarvo/game")" ] ||
       fail "the launcher seeds from $seed"
-    drive=$(strings -e l "$r/usr/lib/games/zarvo/zarvo" | sed -n 's|^/\(.*drive_c\)$|\1|p' | head -1)
+    drive=$({ strings -a "$r/usr/lib/games/zarvo/zarvo"; strings -a -e l "$r/usr/lib/games/zarvo/zarvo"; } |
+      sed -n 's|^/\{0,1\}\(\(\.\./\)*share/games/zarvo/drive_c\)$|\1|p' | head -1)
     [ -n "$drive" ] && [ -f "$r/usr/lib/games/zarvo/$drive/windows/msagent/chars/Genie.acs" ] ||
       fail "the window program looks for its drive folder at \"$drive\", where the package has no character"
     # Dependencies: the libraries (shlibdeps), and what the game opens by name.
