@@ -19,11 +19,11 @@ for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps; do
   command -v "$tool" >/dev/null || { echo "build-deb: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
 done
 
-# Debian's flags, as a Debian package build would use them; the build folder's
-# own path stays out of the binaries.
+# Debian's flags, as a Debian package build would use them (run in the source
+# folder, so that its path stays out of the binaries).
 flags() { (cd "$src" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
-cflags="$(flags CFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$build=."
-cxxflags="$(flags CXXFLAGS) $(flags CPPFLAGS) -ffile-prefix-map=$build=."
+cflags="$(flags CFLAGS) $(flags CPPFLAGS)"
+cxxflags="$(flags CXXFLAGS) $(flags CPPFLAGS)"
 ldflags=$(flags LDFLAGS)
 
 cmake -S "$src" -B "$build" -G Ninja \

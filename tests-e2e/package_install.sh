@@ -77,12 +77,13 @@ in_root useradd -m -s /bin/sh player
 player=$(in_root id -u player):$(in_root id -g player)
 start_display "$tmp" || fail "no display"
 
-# run_game TRACE: /usr/games/zarvo as the player, from the root folder, traced;
-# waits for the main window, types a name and opens the door so that Dr. Zarvo
-# greets the player, and gives him time to speak; then ends the game.
+# run_game TRACE: /usr/games/zarvo as the player, from the root folder, traced
+# (one file TRACE.PID for each process, so that no call is split); waits for the
+# main window, types a name and opens the door so that Dr. Zarvo greets the
+# player, and gives him time to speak; then ends the game.
 run_game() {
   local trace=$1
-  strace -f -qq -e trace=open,openat -o "$trace" \
+  strace -ff -qq -e trace=open,openat,execve -o "$trace" \
     chroot --userspec="$player" "$root" env -i HOME=/home/player PATH=/usr/bin:/bin:/usr/games \
       LANG=C.UTF-8 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy sh -c 'cd / && exec /usr/games/zarvo' \
       2>"$tmp/game.err" &
@@ -99,17 +100,17 @@ run_game() {
   xdotool mousemove $((71 + 412)) $((90 + 376)) click 1  # the door
   # The greeting: the voice's data are read before the first line is spoken.
   end=$((SECONDS + 15))
-  until grep -q 'espeak-ng-data/phondata' "$trace" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
+  until cat "$trace".* 2>/dev/null | grep -q 'espeak-ng-data/phondata' || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
   sleep 2
   local game
-  game=$(sed -n 's/^\([0-9]*\) execve("\/usr\/lib\/games\/zarvo\/zarvo".*= 0$/\1/p' "$trace" | head -1)
+  game=$(grep -l '^execve("[^"]*/lib/games/zarvo/zarvo", .* = 0$' "$trace".* | head -1)
   [ -n "$game" ] || fail "the launcher did not start /usr/lib/games/zarvo/zarvo"
-  kill "$game"
+  kill "${game##*.}"
   wait "$tracer" 2>/dev/null || true
 }
 # opened TRACE PATTERN: the game opened a file whose path matches PATTERN (grep -E),
 # and the open succeeded.
-opened() { grep -E "open(at)?\((AT_FDCWD, )?\"$2\"" "$1" | grep -qv '= -1 '; }
+opened() { cat "$1".* | grep -E "^open(at)?\((AT_FDCWD, )?\"$2\", .* = [0-9]+$" -q; }
 
 step "the player starts /usr/games/zarvo"
 run_game "$tmp/trace"
@@ -132,7 +133,7 @@ echo "   the game read: Genie.acs, TimGM6mb.sf2, hitch.mid, espeak-ng's data, vo
 
 step "the same start with the sound font and the voice data hidden"
 sf2=$root/usr/share/sounds/sf2/TimGM6mb.sf2
-espeak_data=$(dirname "$(grep -m1 -oE '"[^"]*/espeak-ng-data/phondata"' "$tmp/trace" | tr -d '"')")
+espeak_data=$(dirname "$(cat "$tmp/trace".* | grep -m1 -oE '"[^"]*/espeak-ng-data/phondata"' | tr -d '"')")
 mv "$sf2" "$sf2.hidden"
 mv "$root$espeak_data" "$root$espeak_data.hidden"
 run_game "$tmp/trace-hidden"
