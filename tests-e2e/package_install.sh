@@ -100,17 +100,17 @@ run_game() {
   xdotool mousemove $((71 + 412)) $((90 + 376)) click 1  # the door
   # The greeting: the voice's data are read before the first line is spoken.
   end=$((SECONDS + 15))
-  until cat "$trace".* 2>/dev/null | grep -q 'espeak-ng-data/phondata' || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
+  until grep -qs 'espeak-ng-data/phondata' "$trace".* || [ "$SECONDS" -ge "$end" ]; do sleep 0.2; done
   sleep 2
   local game
-  game=$(grep -l '^execve("[^"]*/lib/games/zarvo/zarvo", .* = 0$' "$trace".* | head -1)
+  game=$(grep -l '^execve("[^"]*/lib/games/zarvo/zarvo", .* = 0$' "$trace".* | sed -n 1p)
   [ -n "$game" ] || fail "the launcher did not start /usr/lib/games/zarvo/zarvo"
   kill "${game##*.}"
   wait "$tracer" 2>/dev/null || true
 }
 # opened TRACE PATTERN: the game opened a file whose path matches PATTERN (grep -E),
 # and the open succeeded.
-opened() { cat "$1".* | grep -E "^open(at)?\((AT_FDCWD, )?\"$2\", .* = [0-9]+$" -q; }
+opened() { grep -qhE "^open(at)?\((AT_FDCWD, )?\"$2\", .* = [0-9]+$" "$1".*; }
 
 step "the player starts /usr/games/zarvo"
 run_game "$tmp/trace"
@@ -118,7 +118,7 @@ game=/home/player/.local/share/zarvo/game
 for f in Word.brn State.brn Country.brn President.brn Xtra.brn Brain.txt office.gif hitch.mid; do
   [ -f "$root$game/$f" ] || fail "the player's game folder has no $f"
 done
-[ "$(stat -c %U "$root$game/Word.brn")" = player ] || fail "the game folder does not belong to the player"
+[ "$(stat -c %u:%g "$root$game/Word.brn")" = "$player" ] || fail "the game folder does not belong to the player"
 missing=()
 opened "$tmp/trace" '/usr/share/games/zarvo/drive_c/windows/msagent/chars/Genie.acs' || missing+=("the character Genie.acs")
 opened "$tmp/trace" '/usr/share/sounds/sf2/TimGM6mb.sf2' || missing+=("the tune's sound font TimGM6mb.sf2")
@@ -133,7 +133,8 @@ echo "   the game read: Genie.acs, TimGM6mb.sf2, hitch.mid, espeak-ng's data, vo
 
 step "the same start with the sound font and the voice data hidden"
 sf2=$root/usr/share/sounds/sf2/TimGM6mb.sf2
-espeak_data=$(dirname "$(cat "$tmp/trace".* | grep -m1 -oE '"[^"]*/espeak-ng-data/phondata"' | tr -d '"')")
+espeak_data=$(grep -hoE '"[^"]*/espeak-ng-data/phondata"' "$tmp/trace".* | sed -n 1p | tr -d '"')
+espeak_data=$(dirname "$espeak_data")
 mv "$sf2" "$sf2.hidden"
 mv "$root$espeak_data" "$root$espeak_data.hidden"
 run_game "$tmp/trace-hidden"
@@ -160,7 +161,8 @@ for d in /usr/share/games/zarvo /usr/lib/games/zarvo /usr/share/doc/zarvo; do
 done
 step "apt-get purge zarvo"
 in_root apt-get purge -y -q zarvo >>"$tmp/apt.log" 2>&1 || { tail -20 "$tmp/apt.log"; fail "apt-get purge zarvo"; }
-! in_root dpkg-query -W -f='${Status}' zarvo >/dev/null 2>&1 || fail "dpkg still knows zarvo: $(in_root dpkg-query -W -f='${Status}' zarvo)"
+status=$(in_root dpkg-query -W -f='${db:Status-Abbrev}' zarvo 2>/dev/null || true)
+case "$status" in ''|un*|pn*) ;; *) fail "dpkg still has zarvo: $status" ;; esac
 ! ls "$root"/var/lib/dpkg/info/zarvo.* >/dev/null 2>&1 || fail "dpkg keeps files of zarvo: $(ls "$root"/var/lib/dpkg/info/zarvo.*)"
 for f in Word.brn Xtra.brn hitch.mid Taught.brn; do
   [ -f "$root$game/$f" ] || fail "the player's $f went with the package"
