@@ -7,8 +7,8 @@
 #      trace of the files the game opens tells, so the test fails when the tune or
 #      the voice is missing; a second start with the sound font and the voice data
 #      hidden shows that the trace does tell;
-#   3. `apt-get remove zarvo` leaves no file of the package behind, `apt-get purge
-#      zarvo` leaves no trace of it in dpkg, and the user's game folder stays.
+#   3. `apt-get remove zarvo` leaves no file of the package behind, and after
+#      `dpkg --purge zarvo` dpkg keeps no trace of it; the user's game folder stays.
 #
 #   package_install.sh DEB
 #
@@ -159,8 +159,10 @@ done <"$tmp/files"
 for d in /usr/share/games/zarvo /usr/lib/games/zarvo /usr/share/doc/zarvo; do
   [ ! -e "$root$d" ] || fail "$d is still there"
 done
-step "apt-get purge zarvo"
-in_root apt-get purge -y -q zarvo >>"$tmp/apt.log" 2>&1 || { tail -20 "$tmp/apt.log"; fail "apt-get purge zarvo"; }
+# The package has no configuration files, so dpkg forgets it at removal already
+# and apt no longer knows the name; dpkg's purge makes sure.
+step "dpkg --purge zarvo"
+in_root dpkg --purge zarvo >>"$tmp/apt.log" 2>&1 || { tail -20 "$tmp/apt.log"; fail "dpkg --purge zarvo"; }
 status=$(in_root dpkg-query -W -f='${db:Status-Abbrev}' zarvo 2>/dev/null || true)
 case "$status" in ''|un*|pn*) ;; *) fail "dpkg still has zarvo: $status" ;; esac
 ! ls "$root"/var/lib/dpkg/info/zarvo.* >/dev/null 2>&1 || fail "dpkg keeps files of zarvo: $(ls "$root"/var/lib/dpkg/info/zarvo.*)"
