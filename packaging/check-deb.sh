@@ -19,8 +19,9 @@ extract() { dpkg-deb -x "$deb" "$tmp/root"; }
 
 case "$what" in
   lintian)
-    # No error and no warning; what is accepted stands, with its reason, in
-    # packaging/lintian-overrides.
+    # No error and no warning; the informational tags are shown. An accepted tag
+    # would go into an overrides file installed to /usr/share/lintian/overrides/zarvo,
+    # each with its reason.
     need lintian
     rc=0
     lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian" 2>&1 || rc=$?
