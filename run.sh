@@ -5,6 +5,9 @@
 #   bash run.sh sanitize   logic tests under AddressSanitizer + UBSan (build-asan/)
 #   bash run.sh fuzz [SECONDS]   fuzz the brain reader with libFuzzer (build-fuzz/)
 #   bash run.sh bench   run the benchmarks and print their ratios
+#   bash run.sh package   build the Debian package ./zarvo_VERSION_ARCH.deb (build-pkg/)
+#   bash run.sh package-test   build it, then install, start and remove it in a fresh
+#                              Debian 12 root (needs root and the network; a few minutes)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -50,6 +53,17 @@ case "$cmd" in
     echo "== start-up and idle load beside a minimal Qt window"
     bash tests-e2e/bench.sh build 9
     ;;
+  package)
+    bash scripts/setup.sh
+    bash packaging/build-deb.sh "$ROOT" build-pkg/build "$ROOT"
+    ;;
+  package-test)
+    bash scripts/setup.sh
+    deb=$(bash packaging/build-deb.sh "$ROOT" build-pkg/build "$ROOT" | tail -n1)
+    SUDO=()
+    if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+    "${SUDO[@]}" bash tests-e2e/package_install.sh "$deb"
+    ;;
   *)
-    sed -n '2,8p' "$0"; exit 2 ;;
+    sed -n '2,11p' "$0"; exit 2 ;;
 esac

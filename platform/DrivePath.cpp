@@ -3,12 +3,25 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+// The installed drive folder relative to the installed program, set by the build
+// from the install layout; the build tree always has the plain shape.
+#ifndef ZARVO_DRIVE_C_FROM_PROGRAM
+#define ZARVO_DRIVE_C_FROM_PROGRAM "../share/zarvo/drive_c"
+#endif
 
 namespace platform {
 
+QString driveCFolder(const QString& programFolder, const QString& fromProgram) {
+  const QString installed = QDir::cleanPath(programFolder + QLatin1Char('/') + fromProgram);
+  const QString built = QDir::cleanPath(programFolder + QStringLiteral("/../share/zarvo/drive_c"));
+  if (installed != built && !QFileInfo(installed).isDir() && QFileInfo(built).isDir()) return built;
+  return installed;
+}
+
 QString driveCFolder() {
-  const QString bin = QCoreApplication::applicationDirPath();
-  return QDir::cleanPath(bin + QStringLiteral("/../share/zarvo/drive_c"));
+  return driveCFolder(QCoreApplication::applicationDirPath(), QStringLiteral(ZARVO_DRIVE_C_FROM_PROGRAM));
 }
 
 QString mapDrivePath(const QString& windowsPath, const QString& driveC) {

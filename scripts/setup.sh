@@ -22,6 +22,8 @@ PACKAGES=(
   graphviz python3
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
+  # the Debian package and its checks; the install test in a fresh root
+  dpkg-dev lintian desktop-file-utils appstream man-db groff-base debootstrap strace
 )
 
 missing=()
