@@ -343,7 +343,10 @@ int runStats(const std::vector<std::string>& args) {
   return writeRaw(out) ? kOk : kFailed;
 }
 
-int runShow(const std::vector<std::string>& args) {
+// show and table: one FILE and an optional --utf8; the text `format` makes of
+// the brain, as raw bytes or as UTF-8.
+int runPrint(const std::string& command, const std::vector<std::string>& args,
+             std::string (*format)(const BrainTree&)) {
   std::string file;
   bool utf8 = false;
   for (const std::string& a : args) {
@@ -352,14 +355,14 @@ int runShow(const std::vector<std::string>& args) {
     } else if (file.empty() && !a.empty() && a[0] != '-') {
       file = a;
     } else {
-      return usage("show takes one FILE and an optional --utf8");
+      return usage(command + " takes one FILE and an optional --utf8");
     }
   }
-  if (file.empty()) return usage("show needs a FILE");
+  if (file.empty()) return usage(command + " needs a FILE");
   BrainTree tree;
   if (!loadAsGame(file, tree)) return kFailed;
-  const std::string outline = tools::formatOutline(tree);
-  return writeRaw(utf8 ? knowledge::cp1252ToUtf8(outline) : outline) ? kOk : kFailed;
+  const std::string text = format(tree);
+  return writeRaw(utf8 ? knowledge::cp1252ToUtf8(text) : text) ? kOk : kFailed;
 }
 
 int runBuild(const std::vector<std::string>& args) {
@@ -430,26 +433,6 @@ int runDot(const std::vector<std::string>& args) {
   std::string name;
   if (!loadAsGame(args[0], tree, &name)) return kFailed;
   return writeRaw(tools::formatDot(tree, name)) ? kOk : kFailed;
-}
-
-int runTable(const std::vector<std::string>& args) {
-  std::string file;
-  bool utf8 = false;
-  for (const std::string& a : args) {
-    if (a == "--utf8") {
-      utf8 = true;
-    } else if (file.empty() && !a.empty() && a[0] != '-') {
-      file = a;
-    } else {
-      return usage("table takes one FILE and an optional --utf8");
-    }
-  }
-  if (file.empty()) return usage("table needs a FILE");
-  BrainTree tree;
-  if (!loadAsGame(file, tree)) return kFailed;
-  const std::string table = tools::formatTable(tree);
-  writeRaw(utf8 ? knowledge::cp1252ToUtf8(table) : table);
-  return kOk;
 }
 
 // The game's save lock on OUT's folder (for a link, its target's folder),
@@ -581,10 +564,10 @@ int main(int argc, char** argv) {
     if (command == "play") return runPlay(args);
     if (command == "check") return runCheck(args);
     if (command == "stats") return runStats(args);
-    if (command == "show") return runShow(args);
+    if (command == "show") return runPrint(command, args, tools::formatOutline);
     if (command == "build") return runBuild(args);
     if (command == "dot") return runDot(args);
-    if (command == "table") return runTable(args);
+    if (command == "table") return runPrint(command, args, tools::formatTable);
     if (command == "merge") return runMerge(args);
     return usage("unknown command " + command);
   } catch (const std::exception& e) {

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "BrainFile.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;
@@ -28,39 +29,9 @@ using knowledge::Lesson;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zarvo-disk-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  // Every name in the folder, sorted.
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
- private:
-  fs::path path_;
-};
+using knowledge::testing::readAll;
+using knowledge::testing::TempFolder;
+using knowledge::testing::writeAll;
 
 std::string rec(int index, const std::string& text) { return knowledge::formatRecord(index, text); }
 std::string top(int index) { return knowledge::formatTopLine(index); }

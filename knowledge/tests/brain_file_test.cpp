@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "BrainFile.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;
@@ -21,36 +22,9 @@ using knowledge::BrainTree;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zarvo-brain-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  // Names in the folder other than `keep` (leftover temporary files).
-  std::vector<std::string> othersThan(const std::string& keep) const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) {
-      if (e.path().filename() != keep) names.push_back(e.path().filename().string());
-    }
-    return names;
-  }
-
- private:
-  fs::path path_;
-};
+using knowledge::testing::readAll;
+using knowledge::testing::TempFolder;
+using knowledge::testing::writeAll;
 
 // A full brain: every cell 1..100000 holds a text of about 30 characters.
 void fillFull(BrainTree& tree) {
