@@ -4,9 +4,9 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "AudioOutput.h"
-#include "Look.h"
-#include "StartupCheck.h"
+#include "platform/AudioOutput.h"
+#include "screens/Look.h"
+#include "screens/StartupCheck.h"
 
 int main(int argc, char* argv[]) {
   // On a Wayland desktop the game runs through XWayland, where windows keep

@@ -1,10 +1,10 @@
 // The stages of a game: answer and key handlers, and the one-shot steps.
-#include "Conversation.h"
+#include "conversation/Conversation.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "Cp1252.h"
+#include "knowledge/Cp1252.h"
 
 namespace conversation {
 

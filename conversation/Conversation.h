@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "BrainFile.h"
-#include "BrainTree.h"
-#include "TalkPacer.h"
-#include "Window.h"
+#include "knowledge/BrainFile.h"
+#include "knowledge/BrainTree.h"
+#include "conversation/TalkPacer.h"
+#include "conversation/Window.h"
 
 namespace conversation {
 

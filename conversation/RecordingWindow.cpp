@@ -1,7 +1,7 @@
 // The recording window and the events the window system delivers to the conversation.
-#include "RecordingWindow.h"
+#include "conversation/RecordingWindow.h"
 
-#include "Conversation.h"
+#include "conversation/Conversation.h"
 
 namespace conversation {
 

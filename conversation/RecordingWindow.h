@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Window.h"
+#include "conversation/Window.h"
 
 namespace conversation {
 

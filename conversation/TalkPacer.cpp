@@ -1,5 +1,5 @@
 // The talk pacing's tick.
-#include "TalkPacer.h"
+#include "conversation/TalkPacer.h"
 
 namespace conversation {
 

@@ -1,7 +1,7 @@
 // The talk pacing: blinks the face and locks the answer buttons for a count of 100 ms ticks.
 #pragma once
 
-#include "Window.h"
+#include "conversation/Window.h"
 
 namespace conversation {
 

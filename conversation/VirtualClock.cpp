@@ -1,10 +1,10 @@
 // The virtual clock's event loop.
-#include "VirtualClock.h"
+#include "conversation/VirtualClock.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "Conversation.h"
+#include "conversation/Conversation.h"
 
 namespace conversation {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingWindow.h"
-#include "Window.h"
+#include "conversation/RecordingWindow.h"
+#include "conversation/Window.h"
 
 namespace conversation {
 

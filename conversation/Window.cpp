@@ -1,5 +1,5 @@
 // Names of the window's controls and timers, for records and messages.
-#include "Window.h"
+#include "conversation/Window.h"
 
 namespace conversation {
 

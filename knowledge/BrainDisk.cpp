@@ -1,5 +1,5 @@
 // Reading brain files safely, the folder's save lock, links, and replacing a file whole.
-#include "BrainDisk.h"
+#include "knowledge/BrainDisk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-#include "BrainFile.h"
+#include "knowledge/BrainFile.h"
 
 namespace knowledge {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BrainTree.h"
+#include "knowledge/BrainTree.h"
 
 namespace knowledge {
 

@@ -1,7 +1,7 @@
 // The reading rules of brain files.
-#include "BrainReader.h"
+#include "knowledge/BrainReader.h"
 
-#include "BrainTree.h"
+#include "knowledge/BrainTree.h"
 
 namespace knowledge {
 

@@ -1,5 +1,5 @@
 // The node table: node kinds, navigation and the lesson.
-#include "BrainTree.h"
+#include "knowledge/BrainTree.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Windows-1252 text rules: upper case and conversion to and from Unicode.
-#include "Cp1252.h"
+#include "knowledge/Cp1252.h"
 
 namespace knowledge {
 namespace {

@@ -1,5 +1,5 @@
 // The audio device and the mixer.
-#include "AudioOutput.h"
+#include "platform/AudioOutput.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,5 +1,5 @@
 // Mapping of the fixed "c:/..." paths to this machine's files.
-#include "DrivePath.h"
+#include "platform/DrivePath.h"
 
 #include <QCoreApplication>
 #include <QDir>

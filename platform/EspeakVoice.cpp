@@ -1,5 +1,5 @@
 // Choosing an espeak-ng voice.
-#include "EspeakVoice.h"
+#include "platform/EspeakVoice.h"
 
 #include <espeak-ng/speak_lib.h>
 

@@ -1,5 +1,5 @@
 // MIDI music: FluidSynth rendered inside the mixer, driven by command strings.
-#include "MidiPlayer.h"
+#include "platform/MidiPlayer.h"
 
 #include <fluidsynth.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "AudioOutput.h"
+#include "platform/AudioOutput.h"
 
 namespace platform {
 

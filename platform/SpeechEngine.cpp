@@ -1,5 +1,5 @@
 // The voice: espeak-ng on one worker thread, heard through the mixer.
-#include "SpeechEngine.h"
+#include "platform/SpeechEngine.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "Cp1252.h"
-#include "EspeakVoice.h"
-#include "SpeechText.h"
+#include "platform/AudioOutput.h"
+#include "knowledge/Cp1252.h"
+#include "platform/EspeakVoice.h"
+#include "platform/SpeechText.h"
 
 namespace platform {
 

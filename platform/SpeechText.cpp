@@ -1,5 +1,5 @@
 // Words of a spoken text.
-#include "SpeechText.h"
+#include "platform/SpeechText.h"
 
 namespace platform {
 

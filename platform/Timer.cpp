@@ -1,5 +1,5 @@
 // A timer whose interval 0 means stopped.
-#include "Timer.h"
+#include "platform/Timer.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
 // The windows' common frame and their one activation.
-#include "FormWindow.h"
+#include "screens/FormWindow.h"
 
 #include <QEvent>
 #include <QPalette>
 #include <QTimer>
 
-#include "Look.h"
+#include "screens/Look.h"
 
 namespace screens {
 

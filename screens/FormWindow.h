@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "Printer.h"
+#include "screens/Printer.h"
 
 namespace screens {
 

@@ -1,5 +1,5 @@
 // Units, system colours and fonts of the windows.
-#include "Look.h"
+#include "screens/Look.h"
 
 #include <QApplication>
 #include <QFontDatabase>

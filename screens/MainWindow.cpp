@@ -1,5 +1,5 @@
 // The main window.
-#include "MainWindow.h"
+#include "screens/MainWindow.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AudioOutput.h"
-#include "Character.h"
-#include "Cp1252.h"
-#include "Look.h"
-#include "MidiPlayer.h"
-#include "SpeakingCharacter.h"
-#include "SpeechEngine.h"
-#include "Texts.h"
-#include "Timer.h"
+#include "platform/AudioOutput.h"
+#include "speech/Character.h"
+#include "knowledge/Cp1252.h"
+#include "screens/Look.h"
+#include "platform/MidiPlayer.h"
+#include "speech/SpeakingCharacter.h"
+#include "platform/SpeechEngine.h"
+#include "screens/Texts.h"
+#include "platform/Timer.h"
 
 namespace screens {
 

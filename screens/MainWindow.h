@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "BrainFile.h"
-#include "BrainTree.h"
-#include "Character.h"
-#include "Conversation.h"
-#include "FormWindow.h"
-#include "TextBoxes.h"
-#include "Window.h"
+#include "knowledge/BrainFile.h"
+#include "knowledge/BrainTree.h"
+#include "speech/Character.h"
+#include "conversation/Conversation.h"
+#include "screens/FormWindow.h"
+#include "screens/TextBoxes.h"
+#include "conversation/Window.h"
 
 namespace platform {
 class Timer;

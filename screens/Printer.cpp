@@ -1,5 +1,5 @@
 // Printing on a window.
-#include "Printer.h"
+#include "screens/Printer.h"
 
 #include <QPainter>
 #include <QPaintEvent>

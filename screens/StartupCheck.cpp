@@ -1,13 +1,13 @@
 // The start-up check window.
-#include "StartupCheck.h"
+#include "screens/StartupCheck.h"
 
 #include <QFile>
 #include <exception>
 
-#include "DrivePath.h"
-#include "Look.h"
-#include "MainWindow.h"
-#include "Texts.h"
+#include "platform/DrivePath.h"
+#include "screens/Look.h"
+#include "screens/MainWindow.h"
+#include "screens/Texts.h"
 
 namespace screens {
 

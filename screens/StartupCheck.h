@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "FormWindow.h"
+#include "screens/FormWindow.h"
 
 namespace screens {
 

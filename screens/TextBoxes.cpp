@@ -1,5 +1,5 @@
 // The text boxes and the typing rule.
-#include "TextBoxes.h"
+#include "screens/TextBoxes.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "Cp1252.h"
+#include "knowledge/Cp1252.h"
 
 namespace screens {
 

@@ -1,5 +1,5 @@
 // The texts of the windows, exactly as the game prints them.
-#include "Texts.h"
+#include "screens/Texts.h"
 
 namespace screens {
 

@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "Printer.h"
+#include "screens/Printer.h"
 
 namespace screens {
 

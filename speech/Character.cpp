@@ -1,12 +1,12 @@
 // One speaking character: its place, size, voice and balloon.
-#include "Character.h"
+#include "speech/Character.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include "CharacterWindow.h"
-#include "WordBalloon.h"
+#include "speech/CharacterWindow.h"
+#include "speech/WordBalloon.h"
 
 namespace speech {
 

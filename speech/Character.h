@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "CharacterFile.h"
-#include "CharacterWindow.h"
-#include "Figure.h"
-#include "Voice.h"
-#include "WordBalloon.h"
+#include "speech/CharacterFile.h"
+#include "speech/CharacterWindow.h"
+#include "speech/Figure.h"
+#include "speech/Voice.h"
+#include "speech/WordBalloon.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // Reading the settings block of a character file.
-#include "CharacterFile.h"
+#include "speech/CharacterFile.h"
 
 #include <QList>
 #include <QRegularExpression>

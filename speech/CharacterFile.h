@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-#include "Voice.h"
+#include "speech/Voice.h"
 
 namespace speech {
 

@@ -1,5 +1,5 @@
 // The character's floating window and its animations.
-#include "CharacterWindow.h"
+#include "speech/CharacterWindow.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "Figure.h"
+#include "speech/Figure.h"
 
 namespace speech {
 

@@ -1,5 +1,5 @@
 // Drawing the character's figure from its SVG parts.
-#include "Figure.h"
+#include "speech/Figure.h"
 
 #include <QBitmap>
 #include <QPainter>

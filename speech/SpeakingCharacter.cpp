@@ -1,5 +1,5 @@
 // Loading characters and handing them out by id.
-#include "SpeakingCharacter.h"
+#include "speech/SpeakingCharacter.h"
 
 #include <QDir>
 #include <QEvent>
@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "DrivePath.h"
+#include "platform/DrivePath.h"
 
 namespace speech {
 

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "Character.h"
-#include "Voice.h"
+#include "speech/Character.h"
+#include "speech/Voice.h"
 
 class QWidget;
 

@@ -1,5 +1,5 @@
 // The voice interface, its espeak-ng form and its silent form.
-#include "Voice.h"
+#include "speech/Voice.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -8,8 +8,8 @@
 
 #include <QPointer>
 
-#include "Cp1252.h"
-#include "SpeechEngine.h"
+#include "knowledge/Cp1252.h"
+#include "platform/SpeechEngine.h"
 
 namespace speech {
 

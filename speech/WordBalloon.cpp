@@ -1,5 +1,5 @@
 // The word balloon beside the speaking character.
-#include "WordBalloon.h"
+#include "speech/WordBalloon.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "CharacterFile.h"
-#include "Figure.h"
+#include "speech/CharacterFile.h"
+#include "speech/Figure.h"
 
 namespace speech {
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "Look.h"
-#include "StartupCheck.h"
+#include "screens/Look.h"
+#include "screens/StartupCheck.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

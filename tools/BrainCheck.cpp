@@ -1,13 +1,13 @@
 // Brain checks and figures: what a load ignores or loses, and what goes wrong in play.
-#include "BrainCheck.h"
+#include "tools/BrainCheck.h"
 
 #include <algorithm>
 #include <bit>
 #include <map>
 
-#include "BrainFile.h"
-#include "BrainScan.h"
-#include "Cp1252.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainScan.h"
+#include "knowledge/Cp1252.h"
 
 namespace tools {
 

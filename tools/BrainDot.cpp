@@ -1,9 +1,9 @@
 // The Graphviz picture of a brain.
-#include "BrainDot.h"
+#include "tools/BrainDot.h"
 
 #include <vector>
 
-#include "Cp1252.h"
+#include "knowledge/Cp1252.h"
 
 namespace tools {
 

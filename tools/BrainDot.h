@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "BrainTree.h"
+#include "knowledge/BrainTree.h"
 
 namespace tools {
 

@@ -1,5 +1,5 @@
 // Joining two brains: the walk from the root, grafts, words not taken twice, conflicts.
-#include "BrainMerge.h"
+#include "tools/BrainMerge.h"
 
 #include <algorithm>
 #include <map>
@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "BrainCheck.h"
+#include "tools/BrainCheck.h"
 
 namespace tools {
 

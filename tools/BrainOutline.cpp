@@ -1,10 +1,10 @@
 // Brain outlines: writing a node table as an indented outline and reading it back.
-#include "BrainOutline.h"
+#include "tools/BrainOutline.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "Cp1252.h"
+#include "knowledge/Cp1252.h"
 
 namespace tools {
 

@@ -1,7 +1,7 @@
 // The record-by-record scan of a brain file (the game's reading rules, with line numbers).
-#include "BrainScan.h"
+#include "tools/BrainScan.h"
 
-#include "BrainReader.h"
+#include "knowledge/BrainReader.h"
 
 namespace tools {
 namespace {

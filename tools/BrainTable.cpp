@@ -1,5 +1,5 @@
 // The reviewer's table of a brain.
-#include "BrainTable.h"
+#include "tools/BrainTable.h"
 
 #include <algorithm>
 

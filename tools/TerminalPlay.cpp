@@ -1,15 +1,15 @@
 // One game in a terminal, on the same conversation as the game window.
-#include "TerminalPlay.h"
+#include "tools/TerminalPlay.h"
 
 #include <istream>
 #include <ostream>
 
-#include "BrainFile.h"
-#include "BrainTree.h"
-#include "Conversation.h"
-#include "Cp1252.h"
-#include "RecordingWindow.h"
-#include "VirtualClock.h"
+#include "knowledge/BrainFile.h"
+#include "knowledge/BrainTree.h"
+#include "conversation/Conversation.h"
+#include "knowledge/Cp1252.h"
+#include "conversation/RecordingWindow.h"
+#include "conversation/VirtualClock.h"
 
 namespace tools {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "BrainCheck.h"
-#include "BrainDisk.h"
-#include "BrainDot.h"
-#include "BrainFile.h"
-#include "BrainMerge.h"
-#include "BrainOutline.h"
-#include "BrainTable.h"
-#include "BrainTree.h"
-#include "Cp1252.h"
-#include "TerminalPlay.h"
+#include "tools/BrainCheck.h"
+#include "knowledge/BrainDisk.h"
+#include "tools/BrainDot.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainMerge.h"
+#include "tools/BrainOutline.h"
+#include "tools/BrainTable.h"
+#include "knowledge/BrainTree.h"
+#include "knowledge/Cp1252.h"
+#include "tools/TerminalPlay.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;

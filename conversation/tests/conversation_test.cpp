@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Cp1252.h"
-#include "GameHarness.h"
+#include "knowledge/Cp1252.h"
+#include "conversation/tests/GameHarness.h"
 
 namespace conversation::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "RecordingWindow.h"
-#include "TalkPacer.h"
-#include "VirtualClock.h"
+#include "conversation/RecordingWindow.h"
+#include "conversation/TalkPacer.h"
+#include "conversation/VirtualClock.h"
 
 namespace conversation {
 namespace {

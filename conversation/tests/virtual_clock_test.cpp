@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "BrainFile.h"
-#include "BrainTree.h"
-#include "Conversation.h"
-#include "RecordingWindow.h"
-#include "VirtualClock.h"
+#include "knowledge/BrainFile.h"
+#include "knowledge/BrainTree.h"
+#include "conversation/Conversation.h"
+#include "conversation/RecordingWindow.h"
+#include "conversation/VirtualClock.h"
 
 namespace conversation {
 namespace {

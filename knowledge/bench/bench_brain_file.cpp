@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "BrainFile.h"
+#include "knowledge/BrainFile.h"
 
 namespace fs = std::filesystem;
 

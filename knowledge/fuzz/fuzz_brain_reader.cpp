@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "BrainFile.h"
+#include "knowledge/BrainFile.h"
 
 namespace {
 knowledge::BrainTree& table() {

@@ -19,8 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "BrainFile.h"
-#include "TestFiles.h"
+#include "knowledge/BrainFile.h"
+#include "knowledge/tests/TestFiles.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;

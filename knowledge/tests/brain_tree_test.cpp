@@ -1,8 +1,8 @@
 // The node table: node kinds, navigation, the lesson and the table's bounds.
 #include <gtest/gtest.h>
 
-#include "BrainTree.h"
-#include "Cp1252.h"
+#include "knowledge/BrainTree.h"
+#include "knowledge/Cp1252.h"
 
 using knowledge::BrainTree;
 using knowledge::kindOf;

@@ -22,9 +22,9 @@
 #include <cmath>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "SpeechEngine.h"
-#include "Timer.h"
+#include "platform/AudioOutput.h"
+#include "platform/SpeechEngine.h"
+#include "platform/Timer.h"
 
 using platform::AudioOutput;
 using platform::AudioSource;

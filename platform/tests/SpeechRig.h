@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "SpeechEngine.h"
-#include "StderrCapture.h"
+#include "platform/AudioOutput.h"
+#include "platform/SpeechEngine.h"
+#include "platform/tests/StderrCapture.h"
 
 namespace platform::testing {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "StderrCapture.h"
+#include "platform/AudioOutput.h"
+#include "platform/tests/StderrCapture.h"
 
 using platform::AudioOutput;
 using platform::AudioSource;

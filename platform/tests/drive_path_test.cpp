@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "DrivePath.h"
+#include "platform/DrivePath.h"
 
 using platform::driveCFolder;
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "EspeakVoice.h"
-#include "SpeechEngine.h"
+#include "platform/EspeakVoice.h"
+#include "platform/SpeechEngine.h"
 
 using platform::SpeechEngine;
 

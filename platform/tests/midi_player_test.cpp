@@ -13,9 +13,9 @@
 
 #include <QLoggingCategory>
 
-#include "AudioOutput.h"
-#include "MidiPlayer.h"
-#include "StderrCapture.h"
+#include "platform/AudioOutput.h"
+#include "platform/MidiPlayer.h"
+#include "platform/tests/StderrCapture.h"
 
 namespace fs = std::filesystem;
 using platform::AudioOutput;

@@ -7,9 +7,9 @@
 #include <complex>
 #include <vector>
 
-#include "AudioOutput.h"
-#include "SpeechEngine.h"
-#include "SpeechRig.h"
+#include "platform/AudioOutput.h"
+#include "platform/SpeechEngine.h"
+#include "platform/tests/SpeechRig.h"
 
 using platform::AudioOutput;
 using platform::SpeechEngine;

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "SpeechRig.h"
+#include "platform/tests/SpeechRig.h"
 
 using platform::AudioOutput;
 using platform::testing::Heard;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "SpeechText.h"
+#include "platform/SpeechText.h"
 
 using platform::splitWords;
 using platform::wordAtOrAfter;

@@ -2,7 +2,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "Timer.h"
+#include "platform/Timer.h"
 
 using platform::Timer;
 

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Look.h"
-#include "Printer.h"
+#include "screens/Look.h"
+#include "screens/Printer.h"
 
 namespace screens::testing {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CharacterFile.h"
-#include "Figure.h"
-#include "Look.h"
-#include "MainWindow.h"
-#include "TestSupport.h"
+#include "speech/CharacterFile.h"
+#include "speech/Figure.h"
+#include "screens/Look.h"
+#include "screens/MainWindow.h"
+#include "screens/tests/TestSupport.h"
 
 using namespace screens;
 using screens::testing::WorkingFolder;

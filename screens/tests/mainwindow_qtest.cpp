@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "Look.h"
-#include "MainWindow.h"
-#include "TestSupport.h"
-#include "Texts.h"
+#include "screens/Look.h"
+#include "screens/MainWindow.h"
+#include "screens/tests/TestSupport.h"
+#include "screens/Texts.h"
 
 using namespace screens;
 using screens::testing::WorkingFolder;

@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QTest>
 
-#include "Look.h"
-#include "Printer.h"
-#include "TestSupport.h"
-#include "Texts.h"
+#include "screens/Look.h"
+#include "screens/Printer.h"
+#include "screens/tests/TestSupport.h"
+#include "screens/Texts.h"
 
 using namespace screens;
 using screens::testing::printedLines;

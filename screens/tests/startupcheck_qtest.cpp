@@ -4,10 +4,10 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "MainWindow.h"
-#include "StartupCheck.h"
-#include "TestSupport.h"
-#include "Texts.h"
+#include "screens/MainWindow.h"
+#include "screens/StartupCheck.h"
+#include "screens/tests/TestSupport.h"
+#include "screens/Texts.h"
 
 using namespace screens;
 using screens::testing::printedLines;

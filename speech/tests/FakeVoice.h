@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Voice.h"
+#include "speech/Voice.h"
 
 class FakeVoice : public speech::Voice {
  public:

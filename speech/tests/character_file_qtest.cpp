@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QtTest>
 
-#include "CharacterFile.h"
-#include "Figure.h"
-#include "SpeechTestMain.h"
+#include "speech/CharacterFile.h"
+#include "speech/Figure.h"
+#include "speech/tests/SpeechTestMain.h"
 
 using namespace speech;
 

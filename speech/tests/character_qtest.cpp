@@ -8,12 +8,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "CharacterFile.h"
-#include "CharacterWindow.h"
-#include "FakeVoice.h"
-#include "SpeakingCharacter.h"
-#include "SpeechTestMain.h"
-#include "WordBalloon.h"
+#include "speech/CharacterFile.h"
+#include "speech/CharacterWindow.h"
+#include "speech/tests/FakeVoice.h"
+#include "speech/SpeakingCharacter.h"
+#include "speech/tests/SpeechTestMain.h"
+#include "speech/WordBalloon.h"
 
 using namespace speech;
 

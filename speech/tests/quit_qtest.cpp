@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "FakeVoice.h"
-#include "SpeakingCharacter.h"
-#include "SpeechTestMain.h"
-#include "WordBalloon.h"
-#include "CharacterWindow.h"
+#include "speech/tests/FakeVoice.h"
+#include "speech/SpeakingCharacter.h"
+#include "speech/tests/SpeechTestMain.h"
+#include "speech/WordBalloon.h"
+#include "speech/CharacterWindow.h"
 
 class QuitTest : public QObject {
   Q_OBJECT

@@ -12,8 +12,8 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "CharacterFile.h"
-#include "Figure.h"
+#include "speech/CharacterFile.h"
+#include "speech/Figure.h"
 
 static QByteArray readAll(const QString& path, bool* ok) {
   QFile f(path);

@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <string>
 
-#include "SpeakingCharacter.h"
+#include "speech/SpeakingCharacter.h"
 
-#include "AudioOutput.h"
-#include "SpeechEngine.h"
+#include "platform/AudioOutput.h"
+#include "platform/SpeechEngine.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <random>
 
-#include "BrainCheck.h"
-#include "BrainFile.h"
-#include "BrainOutline.h"
-#include "BrainScan.h"
+#include "tools/BrainCheck.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainOutline.h"
+#include "tools/BrainScan.h"
 
 using knowledge::BrainTree;
 using tools::Issue;

@@ -246,15 +246,15 @@ grep -q '^2	STONE$' "$WORK/out" || fail "merge --prefer theirs: $(cat "$WORK/out
 # process holds it, the merge waits its bounded time, then fails and writes
 # nothing.
 cp "$M/Keep.brn" "$M/ann/Locked.brn"
-flock -x "$M/ann" sleep 60 &
-holder=$!
-until ! flock -n -x "$M/ann" true 2>/dev/null; do sleep 0.05; done  # held now
+# The shell holds the lock itself: a background holder's child would outlive
+# it and keep the test's output open.
+exec 9<"$M/ann"
+flock -x 9
 run 1 merge "$M/ann/Locked.brn" "$M/bob/Pets.brn" -o "$M/ann/Locked.brn"
 one_error_line "merge while the folder is locked"
 grep -q 'saving a brain in the folder' "$WORK/err" || fail "merge under a held lock: $(cat "$WORK/err")"
 same "merge under a held lock leaves OUT" "$M/Keep.brn" "$M/ann/Locked.brn"
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+exec 9<&-
 
 # Wrong use and inputs that cannot be loaded.
 run 2 merge "$M/Keep.brn" -o "$M/New.brn"

@@ -2,8 +2,8 @@
 // safe for the dot language.
 #include <gtest/gtest.h>
 
-#include "BrainDot.h"
-#include "BrainOutline.h"
+#include "tools/BrainDot.h"
+#include "tools/BrainOutline.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <set>
 #include <unordered_set>
 
-#include "BrainCheck.h"
-#include "BrainFile.h"
-#include "BrainMerge.h"
+#include "tools/BrainCheck.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainMerge.h"
 
 using knowledge::BrainTree;
 using knowledge::NodeKind;

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "BrainFile.h"
-#include "BrainOutline.h"
-#include "Cp1252.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainOutline.h"
+#include "knowledge/Cp1252.h"
 
 using knowledge::BrainTree;
 using tools::formatOutline;

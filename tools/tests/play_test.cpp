@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "BrainFile.h"
-#include "BrainOutline.h"
-#include "TerminalPlay.h"
+#include "knowledge/BrainFile.h"
+#include "tools/BrainOutline.h"
+#include "tools/TerminalPlay.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

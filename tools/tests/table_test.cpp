@@ -2,8 +2,8 @@
 // question, in what order, and texts that would break a row.
 #include <gtest/gtest.h>
 
-#include "BrainOutline.h"
-#include "BrainTable.h"
+#include "tools/BrainOutline.h"
+#include "tools/BrainTable.h"
 
 namespace {
 
