@@ -18,8 +18,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
-  # checking the Graphviz pictures of brains; the players' check of the brains
+  # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains
   graphviz python3
+  # formatting the code (scripts/format.sh)
+  clang-format
   # fuzzing and sanitizers
   clang libclang-rt-14-dev
   # the Debian package and its checks; the install test in a fresh root
