@@ -15,9 +15,9 @@ constexpr int kMaxSide = 4000;
 constexpr int kScreenMargin = 16;
 }  // namespace
 
-Character::Character(const QString& id, QWidget* gameWindow, Voice* voice, QObject* parent)
-    : QObject(parent), id_(id), gameWindow_(gameWindow), voice_(voice) {
-  balloon_ = new WordBalloon(gameWindow);
+Character::Character(const QString& id, QWidget* gameWindow, Voice* voice, Timing timing, QObject* parent)
+    : QObject(parent), id_(id), gameWindow_(gameWindow), voice_(voice), timing_(timing) {
+  balloon_ = new WordBalloon(gameWindow, timing_);
   balloon_->setLook(settings_);
 
   connect(voice_, &Voice::textStarted, this, [this](int id, const QString& text) {
@@ -60,7 +60,7 @@ void Character::take(const CharacterFile& file, const Figure& figure) {
   settings_ = file.settings;
   figure_ = figure;
   delete window_;
-  window_ = new CharacterWindow(*figure_, gameWindow_);
+  window_ = new CharacterWindow(*figure_, gameWindow_, timing_);
   connect(window_, &CharacterWindow::dragged, this, [this] {
     left_ = window_->x();
     top_ = window_->y();

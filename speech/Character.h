@@ -12,6 +12,7 @@
 #include "speech/CharacterFile.h"
 #include "speech/CharacterWindow.h"
 #include "speech/Figure.h"
+#include "speech/Timing.h"
 #include "speech/Voice.h"
 #include "speech/WordBalloon.h"
 
@@ -70,7 +71,7 @@ class Character : public QObject {
 
  private:
   friend class SpeakingCharacter;
-  Character(const QString& id, QWidget* gameWindow, Voice* voice, QObject* parent);
+  Character(const QString& id, QWidget* gameWindow, Voice* voice, Timing timing, QObject* parent);
   void take(const CharacterFile& file, const Figure& figure);
 
   QRect figureInFrame() const;
@@ -81,6 +82,7 @@ class Character : public QObject {
   QString id_;
   QPointer<QWidget> gameWindow_;
   Voice* voice_;
+  Timing timing_;
   CharacterSettings settings_;
   std::optional<Figure> figure_;
   std::optional<std::string> language_;  // set by LanguageID

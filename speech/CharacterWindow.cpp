@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QRandomGenerator>
 #include <cmath>
 #include <numbers>
 
@@ -24,8 +23,6 @@ constexpr int kShapeThreshold = 64;
 double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 double easeOutCubic(double x) { return 1 - std::pow(1 - clamp01(x), 3); }
 double easeInQuad(double x) { return clamp01(x) * clamp01(x); }
-
-int randomMs(int lo, int hi) { return int(QRandomGenerator::global()->bounded(lo, hi)); }
 
 // The entrance's smoke: puffs around the foot of the figure, in units of the
 // figure's width, from the back to the front.
@@ -83,10 +80,13 @@ void drawSparkles(QPainter& p, const QRectF& f, double centreX, double t) {
 
 }  // namespace
 
-CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow)
+CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timing timing)
     : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                               Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-      figure_(figure) {
+      figure_(figure),
+      timing_(timing),
+      born_(timing.clock->now()),
+      timer_(timing.clock->makeTimer([this] { tick(); })) {
   // Smooth edges where a compositor blends them; the shape (set in refresh)
   // keeps the transparent parts from showing black where none does, and lets
   // clicks there through to the game.
@@ -95,11 +95,12 @@ CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow)
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::OpenHandCursor);
   setWindowTitle(QStringLiteral("Genie"));
-  timer_.setInterval(kTickMs);
-  connect(&timer_, &QTimer::timeout, this, &CharacterWindow::tick);
-  clock_.start();
-  nextBlink_ = randomMs(1500, 4000);
+  nextBlink_ = timing_.random->bounded(1500, 4000);
 }
+
+CharacterWindow::~CharacterWindow() = default;
+
+qint64 CharacterWindow::elapsed() const { return timing_.clock->now() - born_; }
 
 void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
   if (frame == size() && figureRect == figureRect_ && shownKey_ >= 0) return;
@@ -128,15 +129,15 @@ QPoint CharacterWindow::mouthPoint() const {
 void CharacterWindow::appear() {
   if (isVisible()) return;
   appearing_ = true;
-  appearStart_ = clock_.elapsed();
+  appearStart_ = elapsed();
   refresh(true);
   show();
   raise();
-  timer_.start();
+  timer_->start(kTickMs);
 }
 
 void CharacterWindow::setTalking(bool talking) {
-  if (talking && !talking_) nextWave_ = clock_.elapsed() + randomMs(300, 1200);
+  if (talking && !talking_) nextWave_ = elapsed() + timing_.random->bounded(300, 1200);
   if (!talking) {
     nextWave_ = -1;
     mouthLevel_ = 0;
@@ -154,7 +155,7 @@ void CharacterWindow::setMouthLevel(double level) {
 }
 
 void CharacterWindow::tick() {
-  const qint64 now = clock_.elapsed();
+  const qint64 now = elapsed();
   if (appearing_) {
     if (now - appearStart_ < kAppearMs) {
       refresh(true);
@@ -169,11 +170,11 @@ void CharacterWindow::tick() {
   if (blinkEnd_ < 0 && now >= nextBlink_) {
     blinkEnd_ = now + kBlinkMs;
     // Now and then a quick second blink.
-    nextBlink_ = now + (randomMs(0, 5) == 0 ? 320 : randomMs(2500, 6000));
+    nextBlink_ = now + (timing_.random->bounded(0, 5) == 0 ? 320 : timing_.random->bounded(2500, 6000));
   }
   if (waveEnd_ >= 0 && now >= waveEnd_) {
     waveEnd_ = -1;
-    nextWave_ = talking_ ? now + randomMs(3500, 7000) : -1;
+    nextWave_ = talking_ ? now + timing_.random->bounded(3500, 7000) : -1;
   }
   if (waveEnd_ < 0 && talking_ && nextWave_ >= 0 && now >= nextWave_) waveEnd_ = now + kWaveMs;
 
@@ -210,7 +211,7 @@ void CharacterWindow::refresh(bool force) {
       QPainter p(&entranceFrame_);
       p.setRenderHint(QPainter::Antialiasing);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
-      drawEntrance(p, clock_.elapsed() - appearStart_);
+      drawEntrance(p, elapsed() - appearStart_);
     }
     shape = opaqueRegion(entranceFrame_, kShapeThreshold);
     shownKey_ = -1;
@@ -277,6 +278,6 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
   setCursor(Qt::OpenHandCursor);
 }
 
-void CharacterWindow::hideEvent(QHideEvent*) { timer_.stop(); }
+void CharacterWindow::hideEvent(QHideEvent*) { timer_->stop(); }
 
 }  // namespace speech

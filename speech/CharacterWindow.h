@@ -3,15 +3,15 @@
 // and wave, and lets the player drag it about.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "speech/Figure.h"
+#include "speech/Timing.h"
 
 namespace speech {
 
@@ -22,8 +22,10 @@ class CharacterWindow : public QWidget {
   static constexpr int kAppearMs = 900;
 
   // `gameWindow` is the parent: the character closes with it and never keeps
-  // the program running on its own.
-  CharacterWindow(const Figure& figure, QWidget* gameWindow);
+  // the program running on its own. The animations run on `timing`'s clock
+  // and draw their pauses from its random source.
+  CharacterWindow(const Figure& figure, QWidget* gameWindow, Timing timing = {});
+  ~CharacterWindow() override;
 
   // The window's size and where the figure's drawing lies in it.
   void setFrame(QSize frame, const QRect& figureRect);
@@ -55,6 +57,7 @@ class CharacterWindow : public QWidget {
 
  private:
   void tick();
+  qint64 elapsed() const;  // since the window was made
   void refresh(bool force);
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);
@@ -65,8 +68,9 @@ class CharacterWindow : public QWidget {
   QHash<int, QImage> poseImages_;
   QHash<int, QRegion> poseRegions_;
 
-  QTimer timer_;
-  QElapsedTimer clock_;
+  Timing timing_;
+  qint64 born_ = 0;
+  std::unique_ptr<ClockTimer> timer_;
   bool appearing_ = false;
   qint64 appearStart_ = 0;
   QImage entranceFrame_;

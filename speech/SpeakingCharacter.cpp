@@ -22,20 +22,22 @@ QString defaultCharsFolder() {
 
 }  // namespace
 
-SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine)
+SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine, Timing timing)
     : QObject(gameWindow),
       gameWindow_(gameWindow),
-      ownVoice_(makeEngineVoice(engine)),
+      ownVoice_(makeEngineVoice(engine, *timing.clock)),
       voice_(ownVoice_.get()),
+      timing_(timing),
       charsFolder_(defaultCharsFolder()) {
   if (gameWindow) gameWindow->installEventFilter(this);
 }
 
-SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, Voice* voice)
+SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, Voice* voice, Timing timing)
     : QObject(gameWindow),
       gameWindow_(gameWindow),
-      ownVoice_(voice ? nullptr : std::make_unique<SilentVoice>()),
+      ownVoice_(voice ? nullptr : std::make_unique<SilentVoice>(*timing.clock)),
       voice_(voice ? voice : ownVoice_.get()),
+      timing_(timing),
       charsFolder_(defaultCharsFolder()) {
   if (gameWindow) gameWindow->installEventFilter(this);
 }
@@ -87,7 +89,7 @@ Character* SpeakingCharacter::Item(const QString& characterId) { return make(cha
 Character* SpeakingCharacter::make(const QString& characterId) {
   const QString key = characterId.toLower();
   Character*& c = characters_[key];
-  if (!c) c = new Character(characterId, gameWindow_, voice_, this);
+  if (!c) c = new Character(characterId, gameWindow_, voice_, timing_, this);
   return c;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "speech/Character.h"
+#include "speech/Timing.h"
 #include "speech/Voice.h"
 
 class QWidget;
@@ -28,12 +29,14 @@ class SpeakingCharacter : public QObject {
   // windows, so they close with it and never keep the program running. The
   // engine is not owned and must outlive this object's speech; without one
   // (nullptr) characters speak silently: their balloons still show every line.
-  SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine);
+  // The characters' animations, their balloons and the silent voice keep
+  // `timing`'s time: the system's unless a test gives its own.
+  SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine* engine, Timing timing = {});
   // The same with any voice (tests, tools); the voice is not owned.
-  SpeakingCharacter(QWidget* gameWindow, Voice* voice);
+  SpeakingCharacter(QWidget* gameWindow, Voice* voice, Timing timing = {});
   // No engine: characters speak silently.
-  SpeakingCharacter(QWidget* gameWindow, std::nullptr_t)
-      : SpeakingCharacter(gameWindow, static_cast<Voice*>(nullptr)) {}
+  SpeakingCharacter(QWidget* gameWindow, std::nullptr_t, Timing timing = {})
+      : SpeakingCharacter(gameWindow, static_cast<Voice*>(nullptr), timing) {}
   ~SpeakingCharacter() override;
 
   // Loads the character file `fileName` as `characterId`. A bare or relative
@@ -67,6 +70,7 @@ class SpeakingCharacter : public QObject {
   QPointer<QWidget> gameWindow_;
   std::unique_ptr<Voice> ownVoice_;
   Voice* voice_;
+  Timing timing_;
   QString charsFolder_;
   QString lastError_;
   QHash<QString, Character*> characters_;  // by lower-case id; children of this

@@ -1,8 +1,6 @@
 // The voice interface, its espeak-ng form and its silent form.
 #include "speech/Voice.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <deque>
 #include <vector>
 
@@ -55,8 +53,8 @@ class EngineVoice : public Voice {
 
 }  // namespace
 
-std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine) {
-  if (!engine) return std::make_unique<SilentVoice>();
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, Clock& clock) {
+  if (!engine) return std::make_unique<SilentVoice>(clock);
   return std::make_unique<EngineVoice>(engine);
 }
 
@@ -76,11 +74,15 @@ struct SilentVoice::Private {
     int position, length;
   };
 
+  explicit Private(Clock& c) : clock(c) {}
+  qint64 elapsed() const { return clock.now() - origin; }
+
+  Clock& clock;
+  std::unique_ptr<ClockTimer> timer;
+  qint64 origin = 0;  // when the text being read (or the queue) started
   std::deque<Item> queue;
   int nextId = 1;
   int rate = 160;
-  QTimer timer;
-  QElapsedTimer clock;
 
   // The text being read; id 0 when between texts.
   int current = 0;
@@ -92,16 +94,15 @@ struct SilentVoice::Private {
   unsigned noise = 12345;
 };
 
-SilentVoice::SilentVoice(QObject* parent) : Voice(parent), d_(std::make_unique<Private>()) {
-  d_->timer.setInterval(kTickMs);
-  connect(&d_->timer, &QTimer::timeout, this, [this] {
+SilentVoice::SilentVoice(Clock& clock, QObject* parent) : Voice(parent), d_(std::make_unique<Private>(clock)) {
+  d_->timer = clock.makeTimer([this] {
     Private& d = *d_;
-    const qint64 now = d.clock.elapsed();
+    const qint64 now = d.elapsed();
     if (d.current == 0) {
       if (d.pauseUntil >= 0 && now < d.pauseUntil) return;
       d.pauseUntil = -1;
       if (d.queue.empty()) {
-        d.timer.stop();
+        d.timer->stop();
         emit allFinished();
         return;
       }
@@ -117,7 +118,7 @@ SilentVoice::SilentVoice(QObject* parent) : Voice(parent), d_(std::make_unique<P
       }
       d.nextWord = 0;
       d.msPerWord = 60000 / qBound(80, d.rate, 450);
-      d.clock.restart();
+      d.origin = d.clock.now();
       d.endAt = qint64(d.words.size()) * d.msPerWord;
       emit textStarted(item.id, item.text);
       return;
@@ -144,10 +145,10 @@ SilentVoice::~SilentVoice() = default;
 int SilentVoice::speak(const std::string& cp1252Text) {
   const int id = d_->nextId++;
   d_->queue.push_back({id, QString::fromStdString(knowledge::cp1252ToUtf8(cp1252Text))});
-  if (!d_->timer.isActive()) {
-    d_->clock.start();
+  if (!d_->timer->isActive()) {
+    d_->origin = d_->clock.now();
     d_->pauseUntil = -1;
-    d_->timer.start();
+    d_->timer->start(kTickMs);
   }
   return id;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "speech/Timing.h"
+
 namespace platform {
 class SpeechEngine;
 }
@@ -63,16 +65,17 @@ class Voice : public QObject {
 };
 
 // The game's real voice: platform::SpeechEngine (espeak-ng). Not owned.
-std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine);
+// Without an engine, a SilentVoice on `clock`.
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, Clock& clock = systemClock());
 
 // A voice without sound: each text is "read" at the rate's pace, word by word,
 // with the mouth moving, so the balloon and the figure behave as if spoken.
-// Used when the program has no speech engine.
+// Used when the program has no speech engine. Keeps `clock`'s time.
 class SilentVoice : public Voice {
   Q_OBJECT
 
  public:
-  explicit SilentVoice(QObject* parent = nullptr);
+  explicit SilentVoice(Clock& clock = systemClock(), QObject* parent = nullptr);
   ~SilentVoice() override;
 
   int speak(const std::string& cp1252Text) override;

@@ -67,10 +67,14 @@ BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, con
   return {QRect(x, y, w, h), right, tailY};
 }
 
-WordBalloon::WordBalloon(QWidget* gameWindow)
+WordBalloon::WordBalloon(QWidget* gameWindow, Timing timing)
     : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                              Qt::NoDropShadowWindowHint) {
+                              Qt::NoDropShadowWindowHint),
+      hideTimer_(timing.clock->makeTimer([this] {
+        hide();
+        segments_.clear();
+      })) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -78,13 +82,9 @@ WordBalloon::WordBalloon(QWidget* gameWindow)
   setWindowTitle(QStringLiteral("Word balloon"));
   font_ = QFont(QStringLiteral("DejaVu Sans"));
   font_.setPixelSize(13);
-  hideTimer_.setSingleShot(true);
-  hideTimer_.setInterval(kHideDelayMs);
-  connect(&hideTimer_, &QTimer::timeout, this, [this] {
-    hide();
-    segments_.clear();
-  });
 }
+
+WordBalloon::~WordBalloon() = default;
 
 void WordBalloon::setLook(const CharacterSettings& s) {
   fill_ = s.balloonFill;
@@ -111,7 +111,7 @@ void WordBalloon::textStarted(int id, const QString& spoken) {
   }
   const QString shown = text.trimmed();
   if (shown.isEmpty()) return;
-  hideTimer_.stop();
+  hideTimer_->stop();
   if (!speaking_ || !isVisible()) segments_.clear();
   segments_.push_back({id, shown, 0, int(text.indexOf(shown.front()))});
   if (segments_.size() > 1) {
@@ -147,7 +147,7 @@ void WordBalloon::speechEnded() {
   speaking_ = false;
   for (Segment& s : segments_) s.shown = int(s.text.size());
   update();
-  if (!segments_.empty()) hideTimer_.start();
+  if (!segments_.empty()) hideTimer_->start(kHideDelayMs, ClockTimer::Kind::SingleShot);
 }
 
 QString WordBalloon::joined(int* shownChars) const {

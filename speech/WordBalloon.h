@@ -7,9 +7,11 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <vector>
+
+#include "speech/Timing.h"
 
 namespace speech {
 
@@ -37,7 +39,9 @@ class WordBalloon : public QWidget {
   static constexpr int kVisibleLines = 9; // a longer text scrolls as it is spoken
   static constexpr int kHideDelayMs = 1500;
 
-  explicit WordBalloon(QWidget* gameWindow);
+  // Lingers after the speech by `timing`'s clock.
+  explicit WordBalloon(QWidget* gameWindow, Timing timing = {});
+  ~WordBalloon() override;
 
   void setLook(const CharacterSettings& settings);
 
@@ -85,7 +89,7 @@ class WordBalloon : public QWidget {
   QFont font_;
   QColor fill_{Qt::white}, border_{Qt::black}, ink_{Qt::black};
   int textWidth_ = 190;
-  QTimer hideTimer_;
+  std::unique_ptr<ClockTimer> hideTimer_;
 };
 
 }  // namespace speech

@@ -1,5 +1,6 @@
 // The speaking character on screen: place, size, window, shape, balloon, voice,
-// and what happens when its file is bad.
+// and what happens when its file is bad. Its animations and the balloon's
+// lingering run on a manual clock: the tests move time on, never wait for it.
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -10,10 +11,11 @@
 
 #include "speech/CharacterFile.h"
 #include "speech/CharacterWindow.h"
-#include "speech/tests/FakeVoice.h"
 #include "speech/SpeakingCharacter.h"
-#include "speech/tests/SpeechTestMain.h"
 #include "speech/WordBalloon.h"
+#include "speech/tests/FakeVoice.h"
+#include "speech/tests/ManualClock.h"
+#include "speech/tests/SpeechTestMain.h"
 
 using namespace speech;
 
@@ -49,9 +51,14 @@ QByteArray readFile(const QString& path) {
 class CharacterTest : public QObject {
   Q_OBJECT
 
+  // The clock and the random source outlive every window that uses them.
+  std::unique_ptr<ManualClock> clock_;
+  std::unique_ptr<SeededRandom> random_;
   std::unique_ptr<QWidget> game_;
   std::unique_ptr<FakeVoice> voice_;
   SpeakingCharacter* agent_ = nullptr;  // a child of game_
+
+  Timing timing() const { return {clock_.get(), random_.get()}; }
 
   // The game's set-up: load, item, language, size, show; then the place the
   // game gives it. Waits for the entrance to end.
@@ -69,7 +76,9 @@ class CharacterTest : public QObject {
       genie->Left(320);
       genie->Top(220);
     }
-    if (genie->window() && !QTest::qWaitFor([&] { return !genie->window()->isAppearing(); }, 3000)) return nullptr;
+    if (genie->window() && !clock_->advanceUntil([&] { return !genie->window()->isAppearing(); }, 3000)) {
+      return nullptr;
+    }
     return genie;
   }
 
@@ -77,6 +86,8 @@ class CharacterTest : public QObject {
   void initTestCase() { quietPlatformNotes(); }
 
   void init() {
+    clock_ = std::make_unique<ManualClock>();
+    random_ = std::make_unique<SeededRandom>();
     game_ = std::make_unique<QWidget>();
     game_->setWindowTitle("game");
     game_->setGeometry(QRect(kClient, QSize(632, 453)));
@@ -84,7 +95,7 @@ class CharacterTest : public QObject {
     game_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game_.get()));
     voice_ = std::make_unique<FakeVoice>();
-    agent_ = new SpeakingCharacter(game_.get(), voice_.get());
+    agent_ = new SpeakingCharacter(game_.get(), voice_.get(), timing());
     agent_->setCharsFolder(QFileInfo(ZARVO_GENIE_ACS).absolutePath());
   }
 
@@ -92,11 +103,13 @@ class CharacterTest : public QObject {
     game_.reset();  // takes the agent and every character window with it
     agent_ = nullptr;
     voice_.reset();
+    random_.reset();
+    clock_.reset();
   }
 
   void findsTheFileInTheCharsFolder() {
     // Without being told, the folder is the one the start-up check looks in.
-    SpeakingCharacter plain(nullptr, voice_.get());
+    SpeakingCharacter plain(nullptr, voice_.get(), timing());
     QCOMPARE(QFileInfo(plain.charsFolder()).canonicalFilePath(),
              QFileInfo(QFileInfo(ZARVO_GENIE_ACS).absolutePath()).canonicalFilePath());
     QVERIFY2(plain.Load("Genie", "Genie.acs"), qPrintable(plain.lastError()));
@@ -235,7 +248,8 @@ class CharacterTest : public QObject {
       QVERIFY(!w->mask().isEmpty());
       QVERIFY(w->figureRect().contains(w->mask().boundingRect()));
       shapes.insert(w->mask().boundingRect());
-      QTest::qWait(50);
+      QVERIFY(clock_->now() < 3000);
+      clock_->advance(50);
     }
     QVERIFY(shapes.size() > 3);  // it moved
     genie->Show();               // a second Show changes nothing
@@ -283,7 +297,7 @@ class CharacterTest : public QObject {
   }
 
   void speaksSilentlyWithoutAnEngine() {
-    auto* silent = new SpeakingCharacter(game_.get(), nullptr);
+    auto* silent = new SpeakingCharacter(game_.get(), nullptr, timing());
     QVERIFY(silent->Load("Genie", ZARVO_GENIE_ACS));
     Character* genie = silent->Item("Genie");
     genie->Show();
@@ -292,9 +306,9 @@ class CharacterTest : public QObject {
     genie->Speak("One two three");
     genie->Speak("four");
     WordBalloon* balloon = genie->balloon();
-    QVERIFY(QTest::qWaitFor([&] { return balloon->isVisible(); }, 2000));
-    QVERIFY(QTest::qWaitFor([&] { return balloon->shownText() == "One two three four"; }, 8000));
-    QVERIFY(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 8000));
+    QVERIFY(clock_->advanceUntil([&] { return balloon->isVisible(); }, 2000));
+    QVERIFY(clock_->advanceUntil([&] { return balloon->shownText() == "One two three four"; }, 8000));
+    QVERIFY(clock_->advanceUntil([&] { return !balloon->isVisible(); }, 8000));
   }
 
   void balloonShowsTheWordsAsHeard_data() {
@@ -403,16 +417,16 @@ class CharacterTest : public QObject {
     emit voice_->allFinished();
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->shownText(), QStringLiteral("Righto!"));
-    QVERIFY(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 5000));
+    QVERIFY(clock_->advanceUntil([&] { return !balloon->isVisible(); }, 5000));
 
     // A line that starts while the balloon lingers keeps it up.
     genie->Speak("One");
     voice_->playAll(2, "One");
     emit voice_->allFinished();
-    QTest::qWait(300);
+    clock_->advance(300);
     genie->Speak("Two");
     voice_->playAll(3, "Two");
-    QTest::qWait(WordBalloon::kHideDelayMs + 500);
+    clock_->advance(WordBalloon::kHideDelayMs + 500);
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->text(), QStringLiteral("Two"));
   }
@@ -475,6 +489,51 @@ class CharacterTest : public QObject {
     QCOMPARE(w->pos(), QPoint(280, 245));
     QCOMPARE(genie->frameRect().topLeft(), QPoint(280, 245));
     QCOMPARE(genie->balloon()->geometry(), before.translated(-40, 25));
+  }
+
+  void blinksBreathesAndWavesWhileTalking() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    struct Seen {
+      int blinks = 0, longestBlinkMs = 0, waves = 0;
+      QSet<int> tops;  // of the shape: the figure rises and sinks as it breathes
+    };
+    auto watch = [&](int ms) {
+      Seen seen;
+      Pose last = w->pose();
+      int closedMs = 0;
+      for (int t = 0; t < ms; t += 10) {
+        clock_->advance(10);
+        const Pose pose = w->pose();
+        if (pose.eyes == Eyes::Closed && last.eyes == Eyes::Open) ++seen.blinks;
+        closedMs = pose.eyes == Eyes::Closed ? closedMs + 10 : 0;
+        seen.longestBlinkMs = qMax(seen.longestBlinkMs, closedMs);
+        if (pose.arm == Arm::Wave && last.arm == Arm::Rest) ++seen.waves;
+        if (pose.arm == Arm::Rest && pose.eyes == Eyes::Open) seen.tops.insert(w->mask().boundingRect().top());
+        last = pose;
+      }
+      return seen;
+    };
+
+    // At rest: a blink every few seconds, now and then a quick second one,
+    // each a glimpse; the arm stays down.
+    Seen rest = watch(30000);
+    QVERIFY2(rest.blinks >= 5 && rest.blinks <= 24, qPrintable(QString::number(rest.blinks)));
+    QVERIFY(rest.longestBlinkMs >= 100 && rest.longestBlinkMs <= 200);
+    QCOMPARE(rest.waves, 0);
+    QCOMPARE(rest.tops.size(), qsizetype(3));  // up to two pixels lower, and back
+
+    // Talking, it waves now and then; once quiet, it ends the wave it is in.
+    genie->Speak("Hello there");
+    emit voice_->textStarted(1, "Hello there");
+    const Seen talking = watch(20000);
+    QVERIFY2(talking.waves >= 2 && talking.waves <= 6, qPrintable(QString::number(talking.waves)));
+    emit voice_->textFinished(1);
+    emit voice_->allFinished();
+    clock_->advance(1500);
+    QCOMPARE(w->pose().arm, Arm::Rest);
+    QCOMPARE(watch(20000).waves, 0);
   }
 
   void voiceComesFromTheFile() {
