@@ -48,7 +48,7 @@ case "$cmd" in
     ;;
   bench)
     bash scripts/setup.sh
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON
     for b in build/bin/bench_*; do echo "== $b"; "$b"; done
     echo "== start-up and idle load beside a minimal Qt window"
     bash tests-e2e/bench.sh build 9
