@@ -315,6 +315,8 @@ TEST(TwoGames, SaveWaitsABoundedTimeForAnotherSaveAndTouchesNothingOfIt) {
   const std::string temp = BrainFile::temporaryNameFor("Animals.brn");
   writeAll(folder / temp, "HALF");
   std::string error;
+  // A few tries stand for the game's 5 s: the same loop, and the same end.
+  a.file.setLockAttempts(3);
   EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
   EXPECT_NE(error.find("another game is saving"), std::string::npos) << error;
   EXPECT_EQ(readAll(folder / temp), "HALF");
