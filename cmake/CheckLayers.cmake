@@ -1,6 +1,6 @@
 # Holds every source file to the table in ZarvoLayers.cmake: a file of layer L
-# includes (by the layer-qualified path "M/...") only L itself and the layers L
-# may include; the layers without Qt include no Qt header; the layers without a
+# includes project headers by their path from the repository root ("M/..."),
+# and only from L itself and the layers L may include; the layers without Qt include no Qt header; the layers without a
 # clock read none and do not sleep. Prints every breach and fails if there is one.
 #   cmake -DSOURCE_DIR=<repository> -P cmake/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -27,6 +27,9 @@ foreach(layer ${ZARVO_LAYERS})
       math(EXPR n "${n} + 1")
       string(REGEX REPLACE "//.*$" "" code "${line}")
       string(REPLACE ";" "," shown "${line}")
+      if(code MATCHES [[^[ 	]*#[ 	]*include[ 	]*"[^"/]*"]] AND NOT code MATCHES [[\.moc"]])
+        list(APPEND breaches "${file}:${n}: include by the path from the repository root: ${shown}")
+      endif()
       if(code MATCHES [[^[ 	]*#[ 	]*include[ 	]*"([^"/]+)/]])
         set(to ${CMAKE_MATCH_1})
         list(FIND ZARVO_LAYERS ${to} known)
