@@ -34,8 +34,9 @@ case "$cmd" in
   sanitize)
     bash scripts/setup.sh
     configure_and_build build-asan -DZARVO_GUI=OFF -DZARVO_BENCH=OFF -DZARVO_SANITIZE=ON
+    # (The tool's build on its own is checked by `test`; it would build unsanitized.)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+      ctest --test-dir build-asan --output-on-failure -j "$JOBS" -E zarvo_brain_builds_alone
     ;;
   fuzz)
     bash scripts/setup.sh
@@ -48,7 +49,7 @@ case "$cmd" in
     ;;
   bench)
     bash scripts/setup.sh
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON
     for b in build/bin/bench_*; do echo "== $b"; "$b"; done
     echo "== start-up and idle load beside a minimal Qt window"
     bash tests-e2e/bench.sh build 9

@@ -158,13 +158,14 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // releases the lock
 }
 
-bool FolderLock::acquire(const std::filesystem::path& folder, std::string_view name, std::string* error) {
+bool FolderLock::acquire(const std::filesystem::path& folder, std::string_view name, std::string* error,
+                         int attempts) {
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
     setError(error, "cannot lock the folder of " + std::string(name) + ": " + std::strerror(errno));
     return false;
   }
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -307,7 +308,7 @@ bool resolveLinks(const std::filesystem::path& path, std::string_view, std::file
 }
 
 FolderLock::~FolderLock() = default;
-bool FolderLock::acquire(const std::filesystem::path&, std::string_view, std::string*) { return true; }
+bool FolderLock::acquire(const std::filesystem::path&, std::string_view, std::string*, int) { return true; }
 
 bool replaceLocked(const std::filesystem::path& target, std::string_view name, std::string_view bytes,
                    std::string* error) {

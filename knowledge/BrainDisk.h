@@ -28,9 +28,11 @@ class FolderLock {
   static constexpr int kAttempts = 250;
   static constexpr int kPauseMs = 20;
 
-  // Tries kAttempts times. False, with one line in *error naming the brain
-  // `name`, when the folder cannot be opened or another save holds it throughout.
-  bool acquire(const std::filesystem::path& folder, std::string_view name, std::string* error);
+  // Tries `attempts` times (kAttempts unless a test wants a shorter wait).
+  // False, with one line in *error naming the brain `name`, when the folder
+  // cannot be opened or another save holds it throughout.
+  bool acquire(const std::filesystem::path& folder, std::string_view name, std::string* error,
+               int attempts = kAttempts);
 
  private:
   int fd_ = -1;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "knowledge/BrainDisk.h"
 #include "knowledge/BrainTree.h"
 
 namespace knowledge {
@@ -122,11 +123,16 @@ class BrainFile {
   // The name of the temporary file that a save of `fileName` writes beside it.
   static std::string temporaryNameFor(std::string_view fileName);
 
+  // How many times a save tries the folder's lock before it gives up (the
+  // game's bound of about 5 s unless changed; tests make it short).
+  void setLockAttempts(int attempts) { lockAttempts_ = attempts; }
+
  private:
   BrainTree& tree_;
   std::filesystem::path folder_;
   std::string brainFile_;
   std::string brainName_;
+  int lockAttempts_ = disk::FolderLock::kAttempts;
 };
 
 }  // namespace knowledge

@@ -31,6 +31,7 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DZARVO_GAMES_LAYOUT=ON \
   -DZARVO_BENCH=OFF \
+  -DBUILD_TESTING=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   "-DCMAKE_C_FLAGS=$cflags" \
   "-DCMAKE_CXX_FLAGS=$cxxflags" \

@@ -20,7 +20,8 @@
 #include <unistd.h>
 
 #include "knowledge/BrainFile.h"
-#include "knowledge/tests/TestFiles.h"
+#include "testsupport/Brains.h"
+#include "testsupport/Files.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;
@@ -29,18 +30,18 @@ using knowledge::Lesson;
 
 namespace {
 
-using knowledge::testing::readAll;
-using knowledge::testing::TempFolder;
-using knowledge::testing::writeAll;
+using testsupport::readAll;
+using testsupport::TempFolder;
+using testsupport::writeAll;
 
-std::string rec(int index, const std::string& text) { return knowledge::formatRecord(index, text); }
-std::string top(int index) { return knowledge::formatTopLine(index); }
+std::string rec(int index, const std::string& text) { return testsupport::recordLine(index, text); }
+std::string top(int index) { return testsupport::topLine(index); }
 
 //            1 IS IT AN ANIMAL?
 //     2 ROCK              3 DOES IT BARK?
 //                      6 CAT         7 DOG
 const std::string kAnimals =
-    top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOES IT BARK?") + rec(6, "CAT") + rec(7, "DOG");
+    testsupport::brainBytes({{1, "IS IT AN ANIMAL?"}, {2, "ROCK"}, {3, "DOES IT BARK?"}, {6, "CAT"}, {7, "DOG"}});
 
 // One game's road to `node` and the lesson learnt there.
 Lesson lessonAt(BrainTree& tree, std::int64_t node, const std::string& answer, const std::string& word,
@@ -314,6 +315,8 @@ TEST(TwoGames, SaveWaitsABoundedTimeForAnotherSaveAndTouchesNothingOfIt) {
   const std::string temp = BrainFile::temporaryNameFor("Animals.brn");
   writeAll(folder / temp, "HALF");
   std::string error;
+  // A few tries stand for the game's 5 s: the same loop, and the same end.
+  a.file.setLockAttempts(3);
   EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
   EXPECT_NE(error.find("another game is saving"), std::string::npos) << error;
   EXPECT_EQ(readAll(folder / temp), "HALF");

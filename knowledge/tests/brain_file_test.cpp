@@ -14,7 +14,8 @@
 #include <unistd.h>
 
 #include "knowledge/BrainFile.h"
-#include "knowledge/tests/TestFiles.h"
+#include "testsupport/Brains.h"
+#include "testsupport/Files.h"
 
 namespace fs = std::filesystem;
 using knowledge::BrainFile;
@@ -22,9 +23,9 @@ using knowledge::BrainTree;
 
 namespace {
 
-using knowledge::testing::readAll;
-using knowledge::testing::TempFolder;
-using knowledge::testing::writeAll;
+using testsupport::readAll;
+using testsupport::TempFolder;
+using testsupport::writeAll;
 
 // A full brain: every cell 1..100000 holds a text of about 30 characters.
 void fillFull(BrainTree& tree) {

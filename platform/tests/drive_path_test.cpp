@@ -3,9 +3,9 @@
 
 #include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 
 #include "platform/DrivePath.h"
+#include "testsupport/Files.h"
 
 using platform::driveCFolder;
 
@@ -13,9 +13,10 @@ namespace {
 
 // A folder tree under a temporary folder; the paths are relative to it.
 struct Tree {
-  QTemporaryDir root;
-  void mkpath(const QString& path) { ASSERT_TRUE(QDir(root.path()).mkpath(path)); }
-  QString at(const QString& path) const { return QDir::cleanPath(root.path() + QLatin1Char('/') + path); }
+  testsupport::TempFolder folder;
+  QString root = QString::fromStdString(folder.path().string());
+  void mkpath(const QString& path) { ASSERT_TRUE(QDir(root).mkpath(path)); }
+  QString at(const QString& path) const { return QDir::cleanPath(root + QLatin1Char('/') + path); }
 };
 
 const QString kGames = QStringLiteral("../../../share/games/zarvo/drive_c");  // from lib/games/zarvo

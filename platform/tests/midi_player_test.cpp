@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/MidiPlayer.h"
 #include "platform/tests/StderrCapture.h"
+#include "testsupport/Files.h"
 
 namespace fs = std::filesystem;
 using platform::AudioOutput;
@@ -44,10 +44,6 @@ std::string tinyMidi(int ms) {
   return file + track;
 }
 
-void write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Levels {
   float peak = 0.0f;
   double rms = 0.0;
@@ -57,18 +53,15 @@ struct Levels {
 class MidiPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("zarvo_midi_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
     previous_ = fs::current_path();
-    fs::current_path(folder_);
-    write("tune.mid", tinyMidi(2000));
+    fs::current_path(folder_.path());
+    testsupport::writeAll("tune.mid", tinyMidi(2000));
     out = AudioOutput::withoutDevice();
     player = std::make_unique<MidiPlayer>(*out);
   }
   void TearDown() override {
     player.reset();
     fs::current_path(previous_);
-    fs::remove_all(folder_);
   }
 
   Levels render(double seconds) {
@@ -89,7 +82,8 @@ class MidiPlayerTest : public ::testing::Test {
   std::unique_ptr<MidiPlayer> player;
 
  private:
-  fs::path folder_, previous_;
+  testsupport::TempFolder folder_{"zarvo-midi"};
+  fs::path previous_;
 };
 
 TEST_F(MidiPlayerTest, PlayIsHeardAndStopSilencesAtOnce) {
@@ -127,7 +121,7 @@ TEST_F(MidiPlayerTest, VerbsAndNamesIgnoreCaseAndNamesMayBeQuoted) {
 }
 
 TEST_F(MidiPlayerTest, TheTunePlaysOnceAndEnds) {
-  write("short.mid", tinyMidi(300));
+  testsupport::writeAll("short.mid", tinyMidi(300));
   ASSERT_EQ(player->command("play short.mid"), mci::kOk);
   EXPECT_GT(render(0.3).rms, 0.005);
   render(4.0);  // the note, then the ring of the last notes
@@ -137,8 +131,8 @@ TEST_F(MidiPlayerTest, TheTunePlaysOnceAndEnds) {
 }
 
 TEST_F(MidiPlayerTest, FailuresReturnCodesStaySilentAndPrintNothing) {
-  write("notes.txt.mid", "This is not a MIDI file.\n");
-  write("broken.mid", "MThd\x00\x00\x00\x06garbage");
+  testsupport::writeAll("notes.txt.mid", "This is not a MIDI file.\n");
+  testsupport::writeAll("broken.mid", "MThd\x00\x00\x00\x06garbage");
   fs::create_directory("folder.mid");
   struct Case {
     const char* command;
@@ -188,11 +182,29 @@ TEST_F(MidiPlayerTest, AFailedPlayLeavesTheMusicPlaying) {
 // one child in four printed that warning. The soundfont is a stand-in that
 // fails to load at once (the synth is made before), which keeps this quick.
 TEST(MidiPlayerStart, FirstSynthsMadeAtOnceSeeWholeTables) {
-  const fs::path font = fs::temp_directory_path() / ("zarvo-fake-" + std::to_string(::getpid()) + ".sf2");
-  write(font, "RIFF\x04\x00\x00\x00sfbk");
+  testsupport::TempFolder folder("zarvo-fake-font");
+  const fs::path font = folder / "fake.sf2";
+  testsupport::writeAll(font, "RIFF\x04\x00\x00\x00sfbk");
+  // The children run a few at a time side by side: each one's race is among
+  // its own threads.
   constexpr int kChildren = 40;
+  constexpr int kAtOnce = 8;
   int noisy = 0;
+  std::vector<pid_t> children;
+  auto reap = [&] {
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      noisy += WEXITSTATUS(status);
+    }
+    children.clear();
+  };
   for (int i = 0; i < kChildren; ++i) {
+    if (static_cast<int>(children.size()) == kAtOnce) {
+      reap();
+      if (HasFatalFailure()) return;
+    }
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -209,12 +221,9 @@ TEST(MidiPlayerStart, FirstSynthsMadeAtOnceSeeWholeTables) {
       }
       ::_exit(status);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    noisy += WEXITSTATUS(status);
+    children.push_back(pid);
   }
-  fs::remove(font);
+  reap();
   EXPECT_EQ(noisy, 0) << noisy << " of " << kChildren << " processes saw half-filled modulator tables";
 }
 

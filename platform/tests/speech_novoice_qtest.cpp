@@ -3,10 +3,10 @@
 // printed.
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "platform/tests/SpeechRig.h"
+#include "testsupport/Files.h"
 
 using platform::AudioOutput;
 using platform::testing::Heard;
@@ -55,9 +55,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // espeak-ng looks here before its own data; an empty data folder makes it
   // fail to start, as on a machine without espeak-ng-data.
-  QTemporaryDir fake;
-  QDir(fake.path()).mkdir(QStringLiteral("espeak-ng-data"));
-  qputenv("ESPEAK_DATA_PATH", fake.path().toLocal8Bit());
+  testsupport::TempFolder fake("zarvo-novoice");
+  std::filesystem::create_directory(fake / "espeak-ng-data");
+  qputenv("ESPEAK_DATA_PATH", QByteArray::fromStdString(fake.path().string()));
   QCoreApplication app(argc, argv);
   SpeechWithoutVoiceTest test;
   return QTest::qExec(&test, argc, argv);

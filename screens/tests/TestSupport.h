@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstddef>
+#include <string_view>
 
 #include "screens/Look.h"
 #include "screens/Printer.h"
+#include "testsupport/Files.h"
 
 namespace screens::testing {
 
@@ -28,20 +31,21 @@ int runWindowTest(int argc, char** argv) {
 // A temporary working folder that the process changes into, and back.
 class WorkingFolder {
  public:
-  WorkingFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+  WorkingFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(root()); }
   ~WorkingFolder() { QDir::setCurrent(previous_); }
-  QString path(const QString& name) const { return dir_.filePath(name); }
+  QString path(const QString& name) const { return QDir(root()).filePath(name); }
   void write(const QString& name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    testsupport::writeAll(folder_ / name.toStdString(),
+                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
   QByteArray read(const QString& name) const {
-    QFile f(path(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return QByteArray::fromStdString(testsupport::readAll(folder_ / name.toStdString()));
   }
 
  private:
-  QTemporaryDir dir_;
+  QString root() const { return QString::fromStdString(folder_.path().string()); }
+
+  testsupport::TempFolder folder_{"zarvo-window"};
   QString previous_;
 };
 

@@ -5,6 +5,9 @@ from answers that the brains themselves give, whole and with one flipped.
   player_check_test.py <zarvo-brain> <data folder>
 """
 
+import contextlib
+import importlib.util
+import io
 import os
 import subprocess
 import sys
@@ -16,8 +19,31 @@ SCRIPT = os.path.join(os.path.dirname(HERE), "player-check.py")
 TOOL, DATA = sys.argv[1], sys.argv[2]
 BRAINS = ("Word", "State", "Country", "President")
 
+# The script's main() in this process: starting Python for each call would
+# cost more than the checks themselves. One test runs it as a program.
+_spec = importlib.util.spec_from_file_location("player_check", SCRIPT)
+PLAYER_CHECK = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(PLAYER_CHECK)
+
 
 def check(*args):
+    argv = [SCRIPT, *args, "--tool", TOOL, "--data", DATA]
+    out, err = io.StringIO(), io.StringIO()
+    saved, sys.argv = sys.argv, argv
+    try:
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                code = PLAYER_CHECK.main()
+            except SystemExit as e:
+                code = e.code
+    finally:
+        sys.argv = saved
+    if code:
+        raise AssertionError(f"player-check {' '.join(args)} exited {code}: {err.getvalue()}")
+    return out.getvalue()
+
+
+def run_program(*args):
     done = subprocess.run([sys.executable, SCRIPT, *args, "--tool", TOOL, "--data", DATA],
                           capture_output=True, text=True, check=False)
     if done.returncode != 0:
@@ -94,7 +120,8 @@ class PlayerCheck(unittest.TestCase):
         self.assertGreater(changes, len(keys) // 2)
 
     def test_same_seed_same_file_other_seed_other_sample(self):
-        self.assertEqual(check("questions", "--seed", "7"), "\n".join("\t".join(r) for r in self.rows) + "\n")
+        # As a program, on stdout.
+        self.assertEqual(run_program("questions", "--seed", "7"), "\n".join("\t".join(r) for r in self.rows) + "\n")
         other = rows_of(check("questions", "--seed", "8"))
         drawn = lambda rows: {r[2] for r in rows[1:] if r[1] == "Word"}
         self.assertNotEqual(drawn(other), drawn(self.rows))

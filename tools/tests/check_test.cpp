@@ -10,6 +10,8 @@
 #include "knowledge/BrainFile.h"
 #include "tools/BrainOutline.h"
 #include "tools/BrainScan.h"
+#include "testsupport/Brains.h"
+#include "tools/tests/Outlines.h"
 
 using knowledge::BrainTree;
 using tools::Issue;
@@ -17,15 +19,10 @@ using tools::Severity;
 
 namespace {
 
-std::string rec(int index, std::string_view text) { return knowledge::formatRecord(index, text); }
-std::string top(int n) { return knowledge::formatTopLine(n); }
+std::string rec(int index, std::string_view text) { return testsupport::recordLine(index, text); }
+std::string top(int n) { return testsupport::topLine(n); }
 
-std::string brainOf(std::string_view outline) {
-  BrainTree tree;
-  const tools::OutlineResult r = tools::parseOutline(outline, tree);
-  EXPECT_TRUE(r.ok) << r.error;
-  return knowledge::formatBrain(tree);
-}
+using tools::testing::brainOf;
 
 // The table the scan describes, built the way the reader fills it.
 void expectScanMatchesReader(std::string_view bytes) {

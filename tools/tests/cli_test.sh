@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # zarvo-brain as a program: exit codes, one-line errors on stderr, raw bytes on
 # stdout, FILE with a folder, stdin for play and build.
-#   cli_test.sh <zarvo-brain> <source dir>
+#   cli_test.sh <zarvo-brain> <source dir>             every case but the one below
+#   cli_test.sh <zarvo-brain> <source dir> held-lock   a merge under another save's
+#                                                      lock: waits the game's 5 s
 set -uo pipefail
 TOOL=$1
 SRC=$2
@@ -25,16 +27,50 @@ run() {
   [ "$got" -eq "$want" ] || fail "zarvo-brain $* exited $got, not $want; stderr: $(cat "$WORK/err")"
 }
 
-one_error_line() {  # what
-  local n
-  n=$(tr -cd '\n' <"$WORK/err" | wc -c)
-  [ "$n" -eq 1 ] || fail "$1: $n lines on stderr, not one: $(cat "$WORK/err")"
-  grep -q '^zarvo-brain: ' "$WORK/err" || fail "$1: stderr does not start with zarvo-brain: $(cat "$WORK/err")"
+one_error_line() {  # what (with builtins only: it runs after most commands)
+  local err="" ends
+  IFS= read -r -d '' err <"$WORK/err"
+  ends=${err//[!$'\n']/}
+  [ "${#ends}" -eq 1 ] || fail "$1: ${#ends} lines on stderr, not one: $err"
+  [[ $err == "zarvo-brain: "* ]] || fail "$1: stderr does not start with zarvo-brain: $err"
 }
 
 same() {  # what expected-file actual-file
   cmp -s "$2" "$3" || fail "$1: $(diff <(od -c "$2") <(od -c "$3") | head -8)"
 }
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+  fi
+  echo "all zarvo-brain command tests passed"
+  exit 0
+}
+
+# Writing OUT takes the game's save lock on its folder: while another
+# process holds it, the merge waits its bounded time (the game's 5 s), then
+# fails and writes nothing.
+if [ "${3:-}" = held-lock ]; then
+  mkdir -p "$WORK/ann" "$WORK/bob"
+  printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$WORK/ann/Locked.brn"
+  printf ' 7 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOES IT BARK?\r\n 6            CAT\r\n 7            DOG\r\n' >"$WORK/bob/Pets.brn"
+  cp "$WORK/ann/Locked.brn" "$WORK/keep"
+  # The shell holds the lock itself: a background holder's child would outlive
+  # it and keep the test's output open.
+  exec 9<"$WORK/ann"
+  flock -x 9
+  run 1 merge "$WORK/ann/Locked.brn" "$WORK/bob/Pets.brn" -o "$WORK/ann/Locked.brn"
+  one_error_line "merge while the folder is locked"
+  grep -q 'saving a brain in the folder' "$WORK/err" || fail "merge under a held lock: $(cat "$WORK/err")"
+  same "merge under a held lock leaves OUT" "$WORK/keep" "$WORK/ann/Locked.brn"
+  exec 9<&-
+  # Once the lock is free the same merge goes through.
+  run 0 merge "$WORK/ann/Locked.brn" "$WORK/bob/Pets.brn" -o "$WORK/ann/Locked.brn"
+  run 0 dump "$WORK/ann/Locked.brn"
+  grep -q 'DOES IT BARK?' "$WORK/out" || fail "merge after the lock is free: $(cat "$WORK/out")"
+  finish
+fi
 
 mkdir -p "$WORK/path/to"
 
@@ -242,19 +278,7 @@ run 0 merge "$M/Keep.brn" "$M/carl.brn" --prefer theirs -o "$M/New.brn"
 run 0 dump "$M/New.brn"
 grep -q '^2	STONE$' "$WORK/out" || fail "merge --prefer theirs: $(cat "$WORK/out")"
 
-# Writing OUT takes the game's save lock on its folder: while another
-# process holds it, the merge waits its bounded time, then fails and writes
-# nothing.
-cp "$M/Keep.brn" "$M/ann/Locked.brn"
-# The shell holds the lock itself: a background holder's child would outlive
-# it and keep the test's output open.
-exec 9<"$M/ann"
-flock -x 9
-run 1 merge "$M/ann/Locked.brn" "$M/bob/Pets.brn" -o "$M/ann/Locked.brn"
-one_error_line "merge while the folder is locked"
-grep -q 'saving a brain in the folder' "$WORK/err" || fail "merge under a held lock: $(cat "$WORK/err")"
-same "merge under a held lock leaves OUT" "$M/Keep.brn" "$M/ann/Locked.brn"
-exec 9<&-
+# (The merge under another save's lock runs on its own: `held-lock` above.)
 
 # Wrong use and inputs that cannot be loaded.
 run 2 merge "$M/Keep.brn" -o "$M/New.brn"
@@ -334,8 +358,4 @@ limited 1 "$WORK/out" build "$WORK/long.outline" -o -
 one_error_line "build -o - over the file-size limit"
 grep -q 'cannot write the output' "$WORK/err" || fail "build -o -: $(cat "$WORK/err")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "all zarvo-brain command tests passed"
+finish

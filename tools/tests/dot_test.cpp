@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tools/BrainDot.h"
-#include "tools/BrainOutline.h"
+#include "tools/tests/Outlines.h"
 
 namespace {
 
 std::string dotOf(std::string_view outline) {
   knowledge::BrainTree tree;
-  EXPECT_TRUE(tools::parseOutline(outline, tree).ok);
+  tools::testing::fillFromOutline(outline, tree);
   return tools::formatDot(tree, "T\xC9ST");
 }
 

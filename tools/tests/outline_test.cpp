@@ -7,6 +7,7 @@
 #include "knowledge/BrainFile.h"
 #include "tools/BrainOutline.h"
 #include "knowledge/Cp1252.h"
+#include "tools/tests/Outlines.h"
 
 using knowledge::BrainTree;
 using tools::formatOutline;
@@ -14,12 +15,7 @@ using tools::parseOutline;
 
 namespace {
 
-std::string brainOf(std::string_view outline) {
-  BrainTree tree;
-  const tools::OutlineResult r = parseOutline(outline, tree);
-  EXPECT_TRUE(r.ok) << "line " << r.errorLine << ": " << r.error;
-  return knowledge::formatBrain(tree);
-}
+using tools::testing::brainOf;
 
 std::string outlineOfBrain(std::string_view brain) {
   BrainTree tree;

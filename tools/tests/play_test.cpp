@@ -3,37 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "knowledge/BrainFile.h"
+#include "testsupport/Files.h"
 #include "tools/BrainOutline.h"
 #include "tools/TerminalPlay.h"
+#include "tools/tests/Outlines.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::readAll;
+using testsupport::writeAll;
 
-void writeAll(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string brainOf(std::string_view outline) {
-  knowledge::BrainTree tree;
-  EXPECT_TRUE(tools::parseOutline(outline, tree).ok);
-  return knowledge::formatBrain(tree);
-}
+using tools::testing::brainOf;
 
 std::string lines(std::initializer_list<std::string> spoken) {
   std::string out;
@@ -58,12 +47,6 @@ struct Game {
 
 class PlayTest : public testing::Test {
  protected:
-  PlayTest() {
-    std::string pattern = (fs::temp_directory_path() / "zarvo-play-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-  }
-  ~PlayTest() override { fs::remove_all(folder_); }
-
   Game play(const std::string& file, const std::string& brain, const std::string& input, const std::string& name = "",
             bool utf8 = false) {
     if (!brain.empty()) writeAll(folder_ / file, brain);
@@ -78,7 +61,8 @@ class PlayTest : public testing::Test {
     return g;
   }
 
-  fs::path folder_;
+  testsupport::TempFolder temp_{"zarvo-play"};
+  const fs::path& folder_ = temp_.path();
 };
 
 const std::string kPrompt = "Think of a Animals and I will try to Guess it, ready?";

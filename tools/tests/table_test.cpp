@@ -4,13 +4,13 @@
 
 #include "tools/BrainOutline.h"
 #include "tools/BrainTable.h"
+#include "tools/tests/Outlines.h"
 
 namespace {
 
 std::string tableOf(std::string_view outline) {
   knowledge::BrainTree tree;
-  const tools::OutlineResult r = tools::parseOutline(outline, tree);
-  EXPECT_TRUE(r.ok) << r.error;
+  tools::testing::fillFromOutline(outline, tree);
   return tools::formatTable(tree);
 }
 

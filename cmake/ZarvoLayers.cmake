@@ -1,0 +1,34 @@
+# The layers and the arrows between them: the one table of what each folder's
+# code may include besides its own folder and the standard and system headers.
+# The libraries link along the same arrows (each folder's CMakeLists.txt), and
+# cmake/CheckLayers.cmake (the test layers_include_only_what_they_may) holds
+# every source file to it.
+#
+#   knowledge      the brain tree and files                 std only
+#   conversation   the game's dialogue on a virtual clock   std, knowledge
+#   tools          zarvo-brain                              std, knowledge, conversation
+#   platform       timer, drive path, audio, voice, music   Qt Core, knowledge
+#   speech         the speaking character                   Qt, platform, knowledge
+#   screens        the game's windows                       Qt, and all of the above but tools
+#   app            main.cpp                                 screens, platform
+set(ZARVO_LAYERS knowledge conversation tools platform speech screens assets app tests-e2e testsupport)
+
+set(ZARVO_MAY_INCLUDE_knowledge "")
+set(ZARVO_MAY_INCLUDE_conversation knowledge)
+set(ZARVO_MAY_INCLUDE_tools knowledge conversation)
+set(ZARVO_MAY_INCLUDE_platform knowledge)
+set(ZARVO_MAY_INCLUDE_speech platform knowledge)
+set(ZARVO_MAY_INCLUDE_screens conversation knowledge platform speech assets)
+set(ZARVO_MAY_INCLUDE_assets "")
+set(ZARVO_MAY_INCLUDE_app screens platform)
+# The end-to-end programs stage the game's windows.
+set(ZARVO_MAY_INCLUDE_tests-e2e screens)
+# Brain fixtures are written with the game's own format.
+set(ZARVO_MAY_INCLUDE_testsupport knowledge)
+# Besides, the tests of every layer (files under <layer>/tests/) may include testsupport.
+
+# Layers without any Qt header.
+set(ZARVO_WITHOUT_QT knowledge conversation tools testsupport)
+# Layers that never read a clock or wait in real time: their time is the
+# virtual clock's.
+set(ZARVO_WITHOUT_CLOCK conversation)
