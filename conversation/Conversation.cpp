@@ -13,6 +13,20 @@ using knowledge::NodeKind;
 Conversation::Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file)
     : window_(window), tree_(tree), file_(file), pacer_(window) {}
 
+// ---- The greeting.
+
+std::string Conversation::nameFor(const std::string& typedName) {
+  return typedName.empty() ? std::string(kDefaultName) : typedName;
+}
+
+void Conversation::greet(const std::string& typedName) {
+  playerName_ = nameFor(typedName);
+  window_.setVisible(Control::brainBox, true);
+  window_.setVisible(Control::face, true);
+  pacer_.startClockFirst(ticks::kGreeting);
+  speak(lines::kHelloPrefix + playerName_ + lines::kHelloSuffix);
+}
+
 // ---- Clicks and keys: record, move, arm. Nothing is spoken here.
 
 void Conversation::Yes_Click() {
@@ -245,21 +259,6 @@ void Conversation::Unreadable_Timer() {
   endEarly(Timer::Unreadable, ticks::kUnreadable, lines::kUnreadable, lines::kChooseAnother);
 }
 
-void Conversation::onTimer(Timer t) {
-  switch (t) {
-    case Timer::Main: Main_Timer(); break;
-    case Timer::WordIs: WordIs_Timer(); break;
-    case Timer::Righto: Righto_Timer(); break;
-    case Timer::Wrongo: Wrongo_Timer(); break;
-    case Timer::NewClue: NewClue_Timer(); break;
-    case Timer::Compare: Compare_Timer(); break;
-    case Timer::AdjustEnd: AdjustEnd_Timer(); break;
-    case Timer::Cheater: Cheater_Timer(); break;
-    case Timer::Animation: Animation_Timer(); break;
-    case Timer::BranchFull: BranchFull_Timer(); break;
-    case Timer::NoRoom: NoRoom_Timer(); break;
-    case Timer::Unreadable: Unreadable_Timer(); break;
-  }
-}
+void Conversation::onTimer(Timer t) { (this->*kSteps[static_cast<std::size_t>(t)].handler)(); }
 
 }  // namespace conversation

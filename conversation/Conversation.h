@@ -1,8 +1,11 @@
 // The dialogue of a game: the stages, the one-shot steps and every spoken line.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "knowledge/BrainFile.h"
 #include "knowledge/BrainTree.h"
@@ -11,8 +14,14 @@
 
 namespace conversation {
 
+// The player's name when the name box was left empty.
+inline constexpr const char* kDefaultName = "Dedozi";
+
 // Everything Dr. Zarvo says in a game, apart from node texts and typed texts.
 namespace lines {
+inline constexpr const char* kHelloPrefix = "Hello, ";          // + playerName +
+inline constexpr const char* kHelloSuffix =
+    " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is called Word.";
 inline constexpr const char* kWellPrefix = "Well, ";            // + playerName +
 inline constexpr const char* kWellSuffix = ", I think your word is";
 inline constexpr const char* kAmIRight = "Am I right?";
@@ -41,7 +50,7 @@ inline constexpr const char* kChooseAnother = "Please choose another Brain or Ex
 
 // Talk ticks of each passage (all even, so the face ends as it started).
 namespace ticks {
-inline constexpr int kGreeting = 70;  // the main window's greeting
+inline constexpr int kGreeting = 70;  // the greeting, once the name is entered
 inline constexpr int kPrompt = 26;    // Main at node 0
 inline constexpr int kQuestion = 12;  // Main elsewhere
 inline constexpr int kWordNode = 44;  // Main at a word, until WordIs sets its own
@@ -87,6 +96,17 @@ class Conversation {
  public:
   Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file);
 
+  // The player's name for what was typed into the name box: the text itself,
+  // or kDefaultName when it is empty (blanks are a name).
+  static std::string nameFor(const std::string& typedName);
+
+  // The greeting, when the player has gone through the door to the game
+  // screen: the player's name becomes nameFor(typedName); the brain list and
+  // the face are shown; the talk clock starts, then ticks::kGreeting ticks are
+  // set; lines::kHelloPrefix + name + lines::kHelloSuffix is spoken. When the
+  // ticks are over the controls are as kAfterGreeting shows them.
+  void greet(const std::string& typedName);
+
   // Events of the controls.
   void Yes_Click();
   void No_Click();
@@ -113,7 +133,7 @@ class Conversation {
   // The talk clock's tick.
   void Animation_Timer() { pacer_.Animation_Timer(); }
 
-  // Runs the handler of a timer's event.
+  // Runs the handler that kSteps gives the timer.
   void onTimer(Timer t);
 
   // The conversation's fields.
@@ -126,8 +146,6 @@ class Conversation {
   const std::string& playerName() const { return playerName_; }
   void setPlayerName(std::string name) { playerName_ = std::move(name); }
 
-  TalkPacer& pacer() { return pacer_; }
-  const TalkPacer& pacer() const { return pacer_; }
   int talkTicks() const { return pacer_.talkTicks(); }
 
   // Why the latest load or save failed (empty after a success); for tools.
@@ -154,5 +172,68 @@ class Conversation {
   std::string playerName_;
   std::string lastError_;
 };
+
+// The table of steps: one row for each of the window's timers, in the order of
+// Timer, with the name that records and messages use and the handler that its
+// event runs. A timer without its row, or rows out of order, do not compile.
+struct Step {
+  Timer timer;
+  std::string_view name;
+  void (Conversation::*handler)();
+};
+
+inline constexpr std::array<Step, kTimerCount> kSteps = {{
+    {Timer::Main,       "Main",       &Conversation::Main_Timer},
+    {Timer::WordIs,     "WordIs",     &Conversation::WordIs_Timer},
+    {Timer::Righto,     "Righto",     &Conversation::Righto_Timer},
+    {Timer::Wrongo,     "Wrongo",     &Conversation::Wrongo_Timer},
+    {Timer::NewClue,    "NewClue",    &Conversation::NewClue_Timer},
+    {Timer::Compare,    "Compare",    &Conversation::Compare_Timer},
+    {Timer::AdjustEnd,  "AdjustEnd",  &Conversation::AdjustEnd_Timer},
+    {Timer::Cheater,    "Cheater",    &Conversation::Cheater_Timer},
+    {Timer::Animation,  "Animation",  &Conversation::Animation_Timer},
+    {Timer::BranchFull, "BranchFull", &Conversation::BranchFull_Timer},
+    {Timer::NoRoom,     "NoRoom",     &Conversation::NoRoom_Timer},
+    {Timer::Unreadable, "Unreadable", &Conversation::Unreadable_Timer},
+}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kSteps.size(); ++i) {
+        const Step& row = kSteps[i];
+        if (row.timer != static_cast<Timer>(i) || row.name.empty()) return false;
+      }
+      return true;
+    }(),
+    "every timer needs exactly one row in kSteps, in the order of Timer");
+
+// Every timer, in the order of Timer.
+inline constexpr std::array<Timer, kTimerCount> kAllTimers = [] {
+  std::array<Timer, kTimerCount> all{};
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = kSteps[i].timer;
+  return all;
+}();
+
+// "Main", "Animation", ...
+constexpr std::string_view nameOf(Timer t) { return kSteps[static_cast<std::size_t>(t)].name; }
+
+// A control's state as the window shows it.
+struct ControlPreset {
+  Control control;
+  bool visible;
+  bool enabled;
+};
+
+// The game screen once the greeting's talk ticks are over: the brain list and
+// the face shown; Yes and No hidden, enabled by the greeting's last tick; the
+// hat hidden; the word box hidden and disabled. A game starts from here.
+inline constexpr std::array<ControlPreset, kControlCount> kAfterGreeting = {{
+    {Control::Yes,       false, true},
+    {Control::No,        false, true},
+    {Control::InputWord, false, false},
+    {Control::brainBox,  true,  true},
+    {Control::Hat,       false, true},
+    {Control::face,      true,  true},
+}};
 
 }  // namespace conversation

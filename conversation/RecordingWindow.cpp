@@ -46,6 +46,10 @@ void RecordingWindow::preset(Control c, bool visible, bool enabled) {
   at(c).enabled = enabled;
 }
 
+void RecordingWindow::presetAfterGreeting() {
+  for (const ControlPreset& p : kAfterGreeting) preset(p.control, p.visible, p.enabled);
+}
+
 bool typeKey(Conversation& conv, RecordingWindow& window, int code) {
   if (!window.isVisible(Control::InputWord) || !window.isEnabled(Control::InputWord)) return false;
   int key = code;

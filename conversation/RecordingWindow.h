@@ -45,6 +45,9 @@ class RecordingWindow : public Window {
   // Sets a control's state without recording it: the state another part of
   // the program (the main window) gives it.
   void preset(Control c, bool visible, bool enabled);
+  // Presets every control as the greeting leaves the game screen
+  // (kAfterGreeting): where a game starts.
+  void presetAfterGreeting();
   // Sets the box's text without recording it: what the box itself does with a key.
   void setTextByBox(Control c, std::string text) { at(c).text = std::move(text); }
 

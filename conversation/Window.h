@@ -1,7 +1,6 @@
 // What the conversation needs of the main window: named controls, timers and speech.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,12 +16,15 @@ inline constexpr int kControlCount = 6;
 //   BranchFull: answers have led below the end of the node table.
 //   NoRoom:     the guess was wrong where no lesson fits.
 //   Unreadable: the chosen brain could not be loaded.
+// Each timer has its row in the table of steps, kSteps (conversation/Conversation.h),
+// which gives its name and its handler, in this order.
 enum class Timer {
   Main, WordIs, Righto, Wrongo, NewClue, Compare, AdjustEnd, Cheater,
   Animation,
   BranchFull, NoRoom, Unreadable,
+  Count  // not a timer: how many there are. A new timer goes above, with its row.
 };
-inline constexpr int kTimerCount = 12;
+inline constexpr int kTimerCount = static_cast<int>(Timer::Count);
 
 // Interval values: 0 stopped, 1 a one-shot step, 100 the talk clock.
 inline constexpr int kStopped = 0;
@@ -30,12 +32,6 @@ inline constexpr int kArmed = 1;
 inline constexpr int kTickMs = 100;
 
 std::string_view nameOf(Control c);  // "Yes", "InputWord", ...
-std::string_view nameOf(Timer t);    // "Main", "Animation", ...
-
-inline constexpr std::array<Timer, kTimerCount> kAllTimers = {
-    Timer::Main,      Timer::WordIs,  Timer::Righto,    Timer::Wrongo,
-    Timer::NewClue,   Timer::Compare, Timer::AdjustEnd, Timer::Cheater,
-    Timer::Animation, Timer::BranchFull, Timer::NoRoom, Timer::Unreadable};
 
 // The main window as the conversation sees it. Every call returns at once; a
 // timer's event never runs inside a call, only after the running handler has

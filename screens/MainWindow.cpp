@@ -8,10 +8,12 @@
 #include <QPaintEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/AudioOutput.h"
+#include "platform/IntervalTimer.h"
 #include "speech/Character.h"
 #include "knowledge/Cp1252.h"
 #include "screens/Look.h"
@@ -19,12 +21,58 @@
 #include "speech/SpeakingCharacter.h"
 #include "platform/SpeechEngine.h"
 #include "screens/Texts.h"
-#include "platform/Timer.h"
 
 namespace screens {
 
 using conversation::Control;
 using conversation::Timer;
+
+// The window as the conversation sees it: each call goes to the control it
+// names; each timer is an interval timer whose event runs the conversation's
+// handler.
+class MainWindow::GameView final : public conversation::Window {
+ public:
+  explicit GameView(MainWindow& window) : w_(window) {
+    for (Timer t : conversation::kAllTimers) {
+      timers_[static_cast<std::size_t>(t)] =
+          new platform::IntervalTimer([&window, t] { window.conv_->onTimer(t); }, &window);
+    }
+  }
+
+  void setVisible(Control c, bool visible) override { w_.widgetOf(c)->setVisible(visible); }
+  bool isVisible(Control c) const override { return !w_.widgetOf(c)->isHidden(); }
+  void setEnabled(Control c, bool enabled) override { w_.widgetOf(c)->setEnabled(enabled); }
+  std::string text(Control c) const override;
+  void setText(Control c, const std::string& text) override {
+    if (c == Control::InputWord) w_.InputWord_->setCp1252Text(text);
+  }
+  void setFocus(Control c) override { w_.widgetOf(c)->setFocus(); }
+  void setInterval(Timer t, int ms) override { timers_[static_cast<std::size_t>(t)]->setInterval(ms); }
+  int interval(Timer t) const override { return timers_[static_cast<std::size_t>(t)]->interval(); }
+  std::string chosenBrain() const override;
+  void speak(const std::string& cp1252Text) override { w_.services_.speak(cp1252Text); }
+
+ private:
+  MainWindow& w_;
+  std::array<platform::IntervalTimer*, conversation::kTimerCount> timers_{};  // children of the window
+};
+
+std::string MainWindow::GameView::text(Control c) const {
+  switch (c) {
+    case Control::InputWord: return w_.InputWord_->cp1252Text();
+    case Control::Yes: return toCp1252(w_.Yes_->text());
+    case Control::No: return toCp1252(w_.No_->text());
+    case Control::brainBox: return chosenBrain();
+    default: return {};
+  }
+}
+
+std::string MainWindow::GameView::chosenBrain() const {
+  const QListWidgetItem* item = w_.brainBox_->currentItem();
+  if (!item) return {};
+  // The name as the folder holds it, so that the file opens whatever its letters.
+  return QFile::encodeName(item->text()).toStdString();
+}
 
 void ClickArea::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
@@ -97,15 +145,17 @@ MainWindow::MainWindow(MainWindowServices services)
     };
   }
   if (!services_.setUpCharacter || !services_.placeCharacter || !services_.speak) useCharacter();
-  conv_ = std::make_unique<conversation::Conversation>(*this, tree_, brain_);
+  view_ = std::make_unique<GameView>(*this);
+  conv_ = std::make_unique<conversation::Conversation>(*view_, tree_, brain_);
   createControls();
   readBrainList();
-  for (Timer t : conversation::kAllTimers) {
-    timers_[static_cast<std::size_t>(t)] = new platform::Timer([this, t] { conv_->onTimer(t); }, this);
-  }
 }
 
 MainWindow::~MainWindow() = default;
+
+conversation::Window& MainWindow::gameView() { return *view_; }
+
+const conversation::Window& MainWindow::gameView() const { return *view_; }
 
 void MainWindow::useCharacter() {
   // Agent1: the speaking character, with its voice on the program's one audio
@@ -263,9 +313,7 @@ void MainWindow::Player_KeyPress(int& KeyAscii) {
 void MainWindow::Enter_Click() {
   tag_ = QStringLiteral("Stop hitch.mid");
   sendTag();
-  playerName_ = toCp1252(Player_->text());
-  if (playerName_.empty()) playerName_ = kNoName;
-  conv_->setPlayerName(playerName_);
+  const std::string typedName = toCp1252(Player_->text());
   Player_->hide();
   Player_->setEnabled(false);
   House_->hide();
@@ -274,13 +322,9 @@ void MainWindow::Enter_Click() {
   picture_ = QPixmap(QString::fromLatin1(kOfficePicture));
   printLayer()->clear();
   update();
-  brainBox_->show();
-  face_->show();
   services_.placeCharacter(320, 220);
-  conv_->pacer().startClockFirst(conversation::ticks::kGreeting);
-  speak("Hello, " + playerName_ +
-        " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is "
-        "called Word.");
+  // The list and the face come with the greeting.
+  conv_->greet(typedName);
 }
 
 void MainWindow::Exit_Click() { services_.endProgram(); }
@@ -308,40 +352,5 @@ QWidget* MainWindow::widgetOf(Control c) const {
   }
   return nullptr;
 }
-
-void MainWindow::setVisible(Control c, bool visible) { widgetOf(c)->setVisible(visible); }
-
-bool MainWindow::isVisible(Control c) const { return !widgetOf(c)->isHidden(); }
-
-void MainWindow::setEnabled(Control c, bool enabled) { widgetOf(c)->setEnabled(enabled); }
-
-std::string MainWindow::text(Control c) const {
-  switch (c) {
-    case Control::InputWord: return InputWord_->cp1252Text();
-    case Control::Yes: return toCp1252(Yes_->text());
-    case Control::No: return toCp1252(No_->text());
-    case Control::brainBox: return chosenBrain();
-    default: return {};
-  }
-}
-
-void MainWindow::setText(Control c, const std::string& text) {
-  if (c == Control::InputWord) InputWord_->setCp1252Text(text);
-}
-
-void MainWindow::setFocus(Control c) { widgetOf(c)->setFocus(); }
-
-void MainWindow::setInterval(Timer t, int ms) { timers_[static_cast<std::size_t>(t)]->setInterval(ms); }
-
-int MainWindow::interval(Timer t) const { return timers_[static_cast<std::size_t>(t)]->interval(); }
-
-std::string MainWindow::chosenBrain() const {
-  const QListWidgetItem* item = brainBox_->currentItem();
-  if (!item) return {};
-  // The name as the folder holds it, so that the file opens whatever its letters.
-  return QFile::encodeName(item->text()).toStdString();
-}
-
-void MainWindow::speak(const std::string& cp1252Text) { services_.speak(cp1252Text); }
 
 }  // namespace screens

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +21,6 @@
 #include "screens/TextBoxes.h"
 #include "conversation/Window.h"
 
-namespace platform {
-class Timer;
-}
 namespace speech {
 class SpeakingCharacter;
 }
@@ -81,11 +77,10 @@ struct MainWindowServices {
   std::function<void(const std::string& cp1252Text)> speak;
 };
 
-class MainWindow : public FormWindow, public conversation::Window {
+class MainWindow : public FormWindow {
  public:
   static constexpr const char* kOfficePicture = "office.gif";
   static constexpr const char* kBrainPattern = "*.brn";
-  static constexpr const char* kNoName = "Dedozi";
 
   // The brain list is read from the working folder now, once.
   explicit MainWindow(MainWindowServices services = {});
@@ -99,7 +94,7 @@ class MainWindow : public FormWindow, public conversation::Window {
   void Enter_Click();
   void Exit_Click();
 
-  const std::string& playerName() const { return playerName_; }
+  const std::string& playerName() const { return conv_->playerName(); }
   const QString& tag() const { return tag_; }
   const QPixmap& picture() const { return picture_; }
   conversation::Conversation& conversation() { return *conv_; }
@@ -119,23 +114,10 @@ class MainWindow : public FormWindow, public conversation::Window {
   QPushButton* noButton() const { return No_; }
   QPushButton* yesButton() const { return Yes_; }
   QWidget* widgetOf(conversation::Control c) const;
-
-  // conversation::Window
-  void setVisible(conversation::Control c, bool visible) override;
-  bool isVisible(conversation::Control c) const override;
-  void setEnabled(conversation::Control c, bool enabled) override;
-  std::string text(conversation::Control c) const override;
-  void setText(conversation::Control c, const std::string& text) override;
-  void setFocus(conversation::Control c) override;
-  void setInterval(conversation::Timer t, int ms) override;
-  int interval(conversation::Timer t) const override;
-  std::string chosenBrain() const override;
-  void speak(const std::string& cp1252Text) override;
-
-  using QWidget::isVisible;
-  using QWidget::setEnabled;
-  using QWidget::setFocus;
-  using QWidget::setVisible;
+  // The window as the conversation sees it: these controls, the timers that
+  // run its steps, and the speaking character.
+  conversation::Window& gameView();
+  const conversation::Window& gameView() const;
 
  protected:
   void Form_Activate() override;
@@ -146,6 +128,8 @@ class MainWindow : public FormWindow, public conversation::Window {
   void useCharacter();
   void sendTag();
   void readBrainList();
+
+  class GameView;  // conversation::Window over this window's controls
 
   MainWindowServices services_;
   QPointer<QWidget> check_;
@@ -162,14 +146,13 @@ class MainWindow : public FormWindow, public conversation::Window {
   QPushButton* Yes_ = nullptr;
   speech::SpeakingCharacter* Agent1_ = nullptr;
   QPointer<speech::Character> genie_;
-  std::array<platform::Timer*, conversation::kTimerCount> timers_{};
 
   QString tag_ = QStringLiteral("Play hitch.mid");
-  std::string playerName_;
   QPixmap picture_;  // the background picture; none until Enter_Click
 
   knowledge::BrainTree tree_;
   knowledge::BrainFile brain_;
+  std::unique_ptr<GameView> view_;
   std::unique_ptr<conversation::Conversation> conv_;
 };
 

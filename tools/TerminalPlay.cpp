@@ -65,21 +65,15 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
                    const std::string& typedName, std::istream& input, std::ostream& spoken,
                    std::ostream& messages, bool utf8) {
   conversation::RecordingWindow window;
-  // The window as the player finds it after the name is entered: the brain list
-  // and the face shown, the buttons hidden but enabled, the word box hidden and
-  // disabled.
-  window.preset(Control::brainBox, true, true);
-  window.preset(Control::face, true, true);
-  window.preset(Control::Yes, false, true);
-  window.preset(Control::No, false, true);
-  window.preset(Control::Hat, false, true);
-  window.preset(Control::InputWord, false, false);
+  // The game screen as the greeting leaves it; the greeting itself is not
+  // played: the terminal starts at the brain's prompt.
+  window.presetAfterGreeting();
 
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree, folder);
   conversation::Conversation conv(window, tree, file);
   const std::string name = utf8 ? knowledge::utf8ToCp1252(typedName) : typedName;
-  conv.setPlayerName(name.empty() ? std::string("Dedozi") : knowledge::upperCp1252(name));
+  conv.setPlayerName(conversation::Conversation::nameFor(knowledge::upperCp1252(name)));
   conversation::VirtualClock clock(window, conv);
 
   std::size_t printed = 0;

@@ -24,7 +24,7 @@ inline constexpr int kPlayEndOfInput = 3;  // the input ended before the game di
 // message, and the next line goes into the emptied box. Prompts and messages
 // go to `messages`. Before each action the virtual clock runs until no step is
 // armed and no talk tick is left. `typedName` is the name as typed into the
-// name box (turned into capitals; the empty name is "Dedozi"). Texts are
+// name box (turned into capitals; the empty name is conversation::kDefaultName). Texts are
 // Windows-1252 bytes in and out; with `utf8` the input lines and `typedName`
 // are read as UTF-8 (characters the code page lacks become "?") and spoken
 // lines are written as UTF-8.

@@ -70,9 +70,7 @@ class GameHarness {
         file(tree, dir_),
         conv(window, tree, file),
         clock(window, [this](Timer t) { handle(t); }) {
-    // The game screen as the main window leaves it after the greeting.
-    window.preset(Control::brainBox, true, true);
-    window.preset(Control::face, true, true);
+    window.presetAfterGreeting();
     conv.setPlayerName("BOB");
   }
 

@@ -30,9 +30,84 @@ const std::map<std::string, Script>& toStage() {
   return scripts;
 }
 
+// The greeting to BOB, byte for byte.
+const std::string kHelloBob =
+    "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is "
+    "called Word.";
+
 struct Game : ::testing::Test, GameHarness {
   Game() { writeFile("Animal.brn", animalBrain()); }
 };
+
+// ---- The greeting, and where a game starts.
+
+struct GreetingRow {
+  std::string label;
+  std::string typed;
+  std::string name;
+  std::string heard;
+};
+
+void PrintTo(const GreetingRow& r, std::ostream* os) { *os << r.label; }
+
+class Greeting : public ::testing::TestWithParam<GreetingRow> {};
+
+TEST_P(Greeting, SpeaksItsLineOverSeventyTicksAndLeavesTheScreenWhereAGameStarts) {
+  const GreetingRow& row = GetParam();
+  RecordingWindow window;
+  // The controls as the main window makes them: all hidden; Yes, No and the
+  // word box disabled.
+  for (Control c : {Control::Yes, Control::No, Control::InputWord}) window.preset(c, false, false);
+  for (Control c : {Control::brainBox, Control::Hat, Control::face}) window.preset(c, false, true);
+  knowledge::BrainTree tree;
+  knowledge::BrainFile file(tree, ".");
+  Conversation conv(window, tree, file);
+  VirtualClock clock(window, conv);
+
+  conv.greet(row.typed);
+  EXPECT_EQ(conv.playerName(), row.name);
+  EXPECT_EQ(window.calls(), (Lines{"setVisible brainBox 1", "setVisible face 1", "setInterval Animation 100",
+                                   "speak " + row.heard}));
+  EXPECT_EQ(conv.talkTicks(), 70);
+
+  clock.runUntilIdle();
+  EXPECT_EQ(std::count_if(clock.fired().begin(), clock.fired().end(),
+                          [](const VirtualClock::Fired& f) { return f.timer == Timer::Animation; }),
+            70);
+  EXPECT_EQ(clock.now(), 7000);
+  EXPECT_EQ(window.spoken(), Lines{row.heard});
+  for (const ControlPreset& p : kAfterGreeting) {
+    EXPECT_EQ(window.isVisible(p.control), p.visible) << nameOf(p.control);
+    EXPECT_EQ(window.isEnabled(p.control), p.enabled) << nameOf(p.control);
+  }
+  EXPECT_EQ(conv.stage(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Greeting,
+    ::testing::Values(
+        GreetingRow{"Typed", "BOB", "BOB", kHelloBob},
+        GreetingRow{"Empty", "", "Dedozi",
+                    "Hello, Dedozi I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. "
+                    "The main one is called Word."},
+        GreetingRow{"Blanks", "   ", "   ",
+                    "Hello,     I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. "
+                    "The main one is called Word."}),
+    [](const auto& info) { return info.param.label; });
+
+// Each row of the table of steps runs its own timer's handler: every step
+// disarms its own timer first, and the talk clock's tick first locks Yes.
+TEST(StepTable, EachTimersEventRunsItsOwnHandler) {
+  for (const Step& row : kSteps) {
+    SCOPED_TRACE(std::string(row.name));
+    GameHarness h;
+    h.conv.onTimer(row.timer);
+    ASSERT_FALSE(h.window.calls().empty());
+    EXPECT_EQ(h.window.calls().front(), row.timer == Timer::Animation
+                                            ? std::string("setEnabled Yes 0")
+                                            : "setInterval " + std::string(row.name) + " 0");
+  }
+}
 
 // ---- Events by stage: a click or a key records and arms, and nothing else.
 
@@ -120,6 +195,7 @@ TEST_P(ControlsThroughAGame, StepLeavesTheControlsAsTheGameDescribes) {
   const std::string& e = row.last;
   if (e[0] == '=') {
     ASSERT_TRUE(chooseBrain(h.conv, h.window, e.substr(1)));
+    h.clock.runPendingSteps();
   } else if (e[0] == '\'') {
     ASSERT_TRUE(typeText(h.conv, h.window, e.substr(1)));
     ASSERT_TRUE(typeKey(h.conv, h.window, 13));
@@ -149,13 +225,13 @@ TEST_P(ControlsThroughAGame, StepLeavesTheControlsAsTheGameDescribes) {
   EXPECT_TRUE(h.window.isEnabled(Control::No));
 }
 
-// The buttons are disabled at the creation of the window; only the ticks and
-// Compare change that.
+// The greeting's last tick leaves the buttons enabled; after that only the
+// ticks and Compare change that.
 INSTANTIATE_TEST_SUITE_P(
     Table, ControlsThroughAGame,
     ::testing::Values(
         //          after        before                                  last     Y/N  en    in     in-en  focus  list   hat
-        ControlsRow{"Start", {}, "=Animal.brn", true, false, false, false, false, false, true, ""},
+        ControlsRow{"Start", {}, "=Animal.brn", true, true, false, false, false, false, true, ""},
         ControlsRow{"Righto", {"=Animal.brn", "YYY"}, "Y", false, true, false, false, false, true, true, ""},
         ControlsRow{"Wrongo", {"=Animal.brn", "YYY"}, "N", true, true, true, true, true, false, false, ""},
         ControlsRow{"NewClue", {"=Animal.brn", "YYY", "N"}, "'wolf", true, true, true, true, true, false, false, ""},
@@ -552,15 +628,14 @@ TEST_F(Game, SecondClickBeforeTheFirstTickMovesOnFromTheNodeReached) {
 }
 
 TEST_F(Game, BrainChosenDuringTheGreetingStartsAtOnceAndTakesOverThePacing) {
-  conv.pacer().startClockFirst(ticks::kGreeting);
-  window.speak("greeting");
+  conv.greet("BOB");
   clock.advance(1000);
   ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
   clock.runUntilIdle();
   int flips = 0;
   for (const auto& f : clock.fired()) flips += f.timer == Timer::Animation;
   EXPECT_EQ(flips, 10 + 26);
-  EXPECT_EQ(window.spoken(), (Lines{"greeting", kAnimalPrompt}));
+  EXPECT_EQ(window.spoken(), (Lines{kHelloBob, kAnimalPrompt}));
   EXPECT_TRUE(window.isVisible(Control::face));
 }
 

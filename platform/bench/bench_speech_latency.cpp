@@ -24,7 +24,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/SpeechEngine.h"
-#include "platform/Timer.h"
+#include "platform/IntervalTimer.h"
 
 using platform::AudioOutput;
 using platform::AudioSource;
@@ -41,7 +41,7 @@ std::map<std::string, double>& ratios() {
 double measureTalkTick() {
   QEventLoop loop;
   QElapsedTimer clock;
-  platform::Timer timer([&] { loop.quit(); });
+  platform::IntervalTimer timer([&] { loop.quit(); });
   clock.start();
   timer.setInterval(100);
   loop.exec();

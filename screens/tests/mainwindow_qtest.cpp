@@ -133,7 +133,7 @@ void MainWindowTest::frame() {
   QCOMPARE(w.tag(), QStringLiteral("Play hitch.mid"));
   QVERIFY(w.picture().isNull());
   // Every timer idle.
-  for (Timer t : conversation::kAllTimers) QCOMPARE(w.interval(t), 0);
+  for (Timer t : conversation::kAllTimers) QCOMPARE(w.gameView().interval(t), 0);
 }
 
 void MainWindowTest::controls_data() {
@@ -381,11 +381,12 @@ void MainWindowTest::enter() {
   QCOMPARE(w.grab().toImage().pixelColor(0, 0), QColor(Qt::red));
   QVERIFY(!w.brainList()->isHidden());
   QVERIFY(!w.faceBox()->isHidden());
-  for (Control c : {Control::Yes, Control::No, Control::InputWord, Control::Hat}) QVERIFY(!w.isVisible(c));
+  for (Control c : {Control::Yes, Control::No, Control::InputWord, Control::Hat})
+    QVERIFY(!w.gameView().isVisible(c));
   QVERIFY(!w.exitArea()->isHidden());
   // 70 talk ticks on the 100 ms clock.
   QCOMPARE(w.conversation().talkTicks(), 70);
-  QCOMPARE(w.interval(Timer::Animation), 100);
+  QCOMPARE(w.gameView().interval(Timer::Animation), 100);
 }
 
 void MainWindowTest::enterByAccessKey() {
@@ -441,8 +442,8 @@ void MainWindowTest::wordBoxTakesTextByTheRule() {
   box->paste();
   QCOMPARE(box->toPlainText(), QString::fromUtf8("CAT NÉ ?"));
   QTest::keyClick(box, Qt::Key_Return);
-  QCOMPARE(f.window->text(Control::InputWord), std::string("CAT N\xC9 ?\r\n"));
-  f.window->setText(Control::InputWord, "");
+  QCOMPARE(f.window->gameView().text(Control::InputWord), std::string("CAT N\xC9 ?\r\n"));
+  f.window->gameView().setText(Control::InputWord, "");
   QVERIFY(box->toPlainText().isEmpty());
 }
 
@@ -455,7 +456,7 @@ void MainWindowTest::gameThroughTheWindow() {
   auto settle = [&w] {
     // Every armed step runs; the talk clock is left to the test.
     QTRY_VERIFY(std::all_of(conversation::kAllTimers.begin(), conversation::kAllTimers.end(),
-                            [&w](Timer t) { return t == Timer::Animation || w.interval(t) == 0; }));
+                            [&w](Timer t) { return t == Timer::Animation || w.gameView().interval(t) == 0; }));
   };
   auto click = [&w, &settle](QPushButton* b) {
     b->setEnabled(true);  // not waiting out the talk ticks
@@ -483,7 +484,7 @@ void MainWindowTest::gameThroughTheWindow() {
     QVERIFY(w.inputWord()->toPlainText().isEmpty());
     QCOMPARE(w.inputWord()->document()->blockCount(), 1);
     for (Timer t : conversation::kAllTimers)
-      if (t != Timer::Animation) QCOMPARE(w.interval(t), 0);
+      if (t != Timer::Animation) QCOMPARE(w.gameView().interval(t), 0);
     QCOMPARE(f.spoken.size(), heard);
   };
   slip(QString());
@@ -491,7 +492,7 @@ void MainWindowTest::gameThroughTheWindow() {
   QTest::keyClicks(w.inputWord(), QStringLiteral("sand?"));
   QTest::keyClick(w.inputWord(), Qt::Key_Return);
   QCOMPARE(w.inputWord()->toPlainText(), QStringLiteral("SAND?"));
-  QCOMPARE(w.interval(Timer::NewClue), 1);
+  QCOMPARE(w.gameView().interval(Timer::NewClue), 1);
   settle();
   QVERIFY(w.inputWord()->toPlainText().isEmpty());
   slip(QString());

@@ -11,9 +11,9 @@ namespace platform {
 // ticks every n ms on a precise timer. Setting the interval it already has
 // keeps the running period. The handler runs from the event loop, never inside
 // the code that sets the interval.
-class Timer : public QObject {
+class IntervalTimer : public QObject {
  public:
-  explicit Timer(std::function<void()> onTick, QObject* parent = nullptr);
+  explicit IntervalTimer(std::function<void()> onTick, QObject* parent = nullptr);
   void setInterval(int ms);
   int interval() const { return interval_; }
 

@@ -2,11 +2,11 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "platform/Timer.h"
+#include "platform/IntervalTimer.h"
 
-using platform::Timer;
+using platform::IntervalTimer;
 
-class TimerTest : public QObject {
+class IntervalTimerTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -16,9 +16,9 @@ class TimerTest : public QObject {
   void settingTheSameIntervalKeepsThePeriod();
 };
 
-void TimerTest::zeroIsStopped() {
+void IntervalTimerTest::zeroIsStopped() {
   int ticks = 0;
-  Timer timer([&] { ++ticks; });
+  IntervalTimer timer([&] { ++ticks; });
   QCOMPARE(timer.interval(), 0);
   QTest::qWait(50);
   QCOMPARE(ticks, 0);  // never started
@@ -32,11 +32,11 @@ void TimerTest::zeroIsStopped() {
   QCOMPARE(timer.interval(), 0);
 }
 
-void TimerTest::aOneMillisecondStepRunsOncePerArming() {
+void IntervalTimerTest::aOneMillisecondStepRunsOncePerArming() {
   // A deferred step: armed with 1 ms, it sets itself back to 0 first thing.
   int runs = 0;
-  Timer* self = nullptr;
-  Timer step([&] {
+  IntervalTimer* self = nullptr;
+  IntervalTimer step([&] {
     self->setInterval(0);
     ++runs;
   });
@@ -52,9 +52,9 @@ void TimerTest::aOneMillisecondStepRunsOncePerArming() {
   QCOMPARE(runs, 2);
 }
 
-void TimerTest::aHundredMillisecondsTicksSteadily() {
+void IntervalTimerTest::aHundredMillisecondsTicksSteadily() {
   int ticks = 0;
-  Timer timer([&] { ++ticks; });
+  IntervalTimer timer([&] { ++ticks; });
   QElapsedTimer clock;
   clock.start();
   timer.setInterval(100);
@@ -66,9 +66,9 @@ void TimerTest::aHundredMillisecondsTicksSteadily() {
   QCOMPARE(ticks, 5);
 }
 
-void TimerTest::settingTheSameIntervalKeepsThePeriod() {
+void IntervalTimerTest::settingTheSameIntervalKeepsThePeriod() {
   int ticks = 0;
-  Timer timer([&] { ++ticks; });
+  IntervalTimer timer([&] { ++ticks; });
   timer.setInterval(200);
   // Re-setting 200 every 50 ms must not restart the count-down each time.
   QElapsedTimer clock;
@@ -84,8 +84,8 @@ void TimerTest::settingTheSameIntervalKeepsThePeriod() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
-  TimerTest test;
+  IntervalTimerTest test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "timer_qtest.moc"
+#include "interval_timer_qtest.moc"

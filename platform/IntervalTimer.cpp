@@ -1,9 +1,9 @@
 // A timer whose interval 0 means stopped.
-#include "platform/Timer.h"
+#include "platform/IntervalTimer.h"
 
 namespace platform {
 
-Timer::Timer(std::function<void()> onTick, QObject* parent)
+IntervalTimer::IntervalTimer(std::function<void()> onTick, QObject* parent)
     : QObject(parent), onTick_(std::move(onTick)) {
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] {
@@ -11,7 +11,7 @@ Timer::Timer(std::function<void()> onTick, QObject* parent)
   });
 }
 
-void Timer::setInterval(int ms) {
+void IntervalTimer::setInterval(int ms) {
   if (ms == interval_) return;
   interval_ = ms;
   if (ms <= 0) {
