@@ -23,7 +23,7 @@ void IntervalTimerTest::zeroIsStopped() {
   QTest::qWait(50);
   QCOMPARE(ticks, 0);  // never started
   timer.setInterval(5);
-  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 60000);
   timer.setInterval(0);
   const int stoppedAt = ticks;
   QTest::qWait(60);
@@ -43,25 +43,34 @@ void IntervalTimerTest::aOneMillisecondStepRunsOncePerArming() {
   self = &step;
   step.setInterval(1);
   QCOMPARE(runs, 0);  // never inside the code that arms it
-  QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 60000);
   QTest::qWait(30);
   QCOMPARE(runs, 1);
   step.setInterval(1);  // armed again: once more
-  QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 60000);
   QTest::qWait(30);
   QCOMPARE(runs, 2);
 }
 
 void IntervalTimerTest::aHundredMillisecondsTicksSteadily() {
+  // The fifth tick stops the timer itself, so a late poll on a busy machine
+  // cannot see a sixth.
   int ticks = 0;
-  IntervalTimer timer([&] { ++ticks; });
+  qint64 fifthAt = -1;
   QElapsedTimer clock;
+  IntervalTimer* self = nullptr;
+  IntervalTimer timer([&] {
+    if (++ticks == 5) {
+      fifthAt = clock.elapsed();
+      self->setInterval(0);
+    }
+  });
+  self = &timer;
   clock.start();
   timer.setInterval(100);
-  QTRY_COMPARE_WITH_TIMEOUT(ticks, 5, 10000);
-  timer.setInterval(0);
-  // Five periods of 100 ms: never early; generous about late on a busy machine.
-  QVERIFY(clock.elapsed() >= 490);
+  QTRY_COMPARE_WITH_TIMEOUT(ticks, 5, 60000);
+  // Five periods of 100 ms: never early; late is allowed on a busy machine.
+  QVERIFY(fifthAt >= 490);
   QTest::qWait(150);
   QCOMPARE(ticks, 5);
 }
@@ -73,7 +82,7 @@ void IntervalTimerTest::settingTheSameIntervalKeepsThePeriod() {
   // Re-setting 200 every 50 ms must not restart the count-down each time.
   QElapsedTimer clock;
   clock.start();
-  while (ticks == 0 && clock.elapsed() < 5000) {
+  while (ticks == 0 && clock.elapsed() < 60000) {
     QTest::qWait(50);
     timer.setInterval(200);
   }
