@@ -18,12 +18,14 @@ inline constexpr int kControlCount = 6;
 //   Unreadable: the chosen brain could not be loaded.
 // Each timer has its row in the table of steps, kSteps (conversation/Conversation.h),
 // which gives its name and its handler, in this order.
+// clang-format off
 enum class Timer {
   Main, WordIs, Righto, Wrongo, NewClue, Compare, AdjustEnd, Cheater,
   Animation,
   BranchFull, NoRoom, Unreadable,
   Count  // not a timer: how many there are. A new timer goes above, with its row.
 };
+// clang-format on
 inline constexpr int kTimerCount = static_cast<int>(Timer::Count);
 
 // Interval values: 0 stopped, 1 a one-shot step, 100 the talk clock.

@@ -59,11 +59,13 @@ bool readBrainBytes(const std::filesystem::path& path, std::string_view name, st
   if (missing) *missing = false;
   const std::string who(name);
   auto notABrain = [&](mode_t mode) {
+    // clang-format off
     const char* what = S_ISDIR(mode)    ? " is a folder, not a brain"
                        : S_ISFIFO(mode) ? " is a pipe (FIFO), not a brain"
                        : S_ISSOCK(mode) ? " is a socket, not a brain"
                        : (S_ISCHR(mode) || S_ISBLK(mode)) ? " is a device, not a brain"
                                                           : " is not a regular file, not a brain";
+    // clang-format on
     setError(error, who + what);
     return false;
   };

@@ -11,6 +11,7 @@ QList<PrintItem> line(const char* text) { return {PrintItem{QString::fromLatin1(
 QList<PrintItem> empty() { return {PrintItem{QString(), Sep::LineEnd}}; }
 }  // namespace
 
+// clang-format off
 QList<QList<PrintItem>> openingText() {
   return {
       empty(),
@@ -50,6 +51,7 @@ QList<QList<PrintItem>> openingText() {
       line("      Uses Microsoft Agent Technology"),
   };
 }
+// clang-format on
 
 QList<QList<PrintItem>> verifyingText() {
   return {
