@@ -55,6 +55,7 @@ class CharacterWindow : public QWidget {
 
  private:
   void tick();
+  qint64 nextChange(qint64 now) const;  // when the idle picture next changes
   void refresh(bool force);
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);
