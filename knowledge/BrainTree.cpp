@@ -22,7 +22,9 @@ void BrainTree::put(std::size_t index, std::string text) {
   if (index >= cells_.size()) {
     if (text.empty()) return;
     // Grows in steps of doubling, up to the whole table.
-    cells_.reserve(std::min<std::size_t>(kLastIndex + 1, std::max(index + 1, 2 * cells_.size())));
+    if (index >= cells_.capacity()) {
+      cells_.reserve(std::min<std::size_t>(kLastIndex + 1, std::max(index + 1, 2 * cells_.capacity())));
+    }
     cells_.resize(index + 1);
   }
   cells_[index] = std::move(text);
