@@ -51,8 +51,8 @@ case "$cmd" in
     bash scripts/setup.sh
     configure_and_build build -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON
     for b in build/bin/bench_*; do echo "== $b"; "$b"; done
-    echo "== start-up and idle load beside a minimal Qt window"
-    bash tests-e2e/bench.sh build 9
+    echo "== start-up, idle load and memory beside a minimal Qt window"
+    ZARVO_TRACE_STARTUP=1 bash tests-e2e/bench.sh build 9
     ;;
   package)
     bash scripts/setup.sh

@@ -1,6 +1,7 @@
 // The node table: node kinds, navigation and the lesson.
 #include "knowledge/BrainTree.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace knowledge {
@@ -11,12 +12,20 @@ NodeKind kindOf(std::string_view text) {
   return NodeKind::Word;
 }
 
-BrainTree::BrainTree() : cells_(kLastIndex + 1), listed_(kLastIndex + 1, false) {}
+BrainTree::BrainTree() : cells_(1), listed_(kLastIndex + 1, false) {}
 
 void BrainTree::put(std::size_t index, std::string text) {
   if (!text.empty() && !listed_[index]) {
     listed_[index] = true;
     written_.push_back(static_cast<std::int32_t>(index));
+  }
+  if (index >= cells_.size()) {
+    if (text.empty()) return;
+    // Grows in steps of doubling, up to the whole table.
+    if (index >= cells_.capacity()) {
+      cells_.reserve(std::min<std::size_t>(kLastIndex + 1, std::max(index + 1, 2 * cells_.capacity())));
+    }
+    cells_.resize(index + 1);
   }
   cells_[index] = std::move(text);
 }
@@ -30,7 +39,7 @@ void BrainTree::setPrompt(std::string_view brainName) {
 
 const std::string& BrainTree::textAt(std::int64_t index) const {
   static const std::string kEmpty;
-  if (index < 0 || index > kLastIndex) return kEmpty;
+  if (index < 0 || index >= static_cast<std::int64_t>(cells_.size())) return kEmpty;
   return cells_[static_cast<size_t>(index)];
 }
 
@@ -51,10 +60,10 @@ bool BrainTree::learnWord(std::string_view answer, std::string newWord, std::str
   const size_t node = static_cast<size_t>(i);
   if (answer == "Y") {
     put(2 * node + 1, std::move(newWord));
-    put(2 * node, cells_[node]);
+    put(2 * node, textAt(i));
   } else {
     put(2 * node, std::move(newWord));
-    put(2 * node + 1, cells_[node]);
+    put(2 * node + 1, textAt(i));
   }
   put(node, std::move(question));
   if (topIndex_ < 2 * i + 1) topIndex_ = static_cast<int>(2 * i + 1);

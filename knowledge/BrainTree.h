@@ -19,7 +19,8 @@ class BrainTree {
   static constexpr int kLastIndex = 100000;     // cells 0..100000
   static constexpr int kLastLessonNode = 49999;  // 2 * 49999 + 1 = 99999
 
-  // Every cell empty, topIndex 0, nodeIndex 0. Allocates the whole table once.
+  // Every cell empty, topIndex 0, nodeIndex 0. The table grows with the
+  // highest cell written, so an unused tree costs next to nothing.
   BrainTree();
 
   // Cell 0 = "Think of a " + brainName + " and I will try to Guess it, ready?".

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -37,10 +38,13 @@ constexpr int kClockFrames = 441;    // 10 ms a tick of the stand-in clock
 AudioOutput& AudioOutput::shared() {
   // Never destroyed, so a source that outlives main() cannot meet a dead
   // mixer. The device is closed at exit, before the statics made earlier are
-  // destroyed, so no callback runs while the program is taken down.
+  // destroyed, so no callback runs while the program is taken down. The sound
+  // system is started on the keeper thread: the first window need not wait
+  // for it, only the first question whether anything can be heard.
   static AudioOutput* instance = [] {
     auto* out = new AudioOutput;
-    out->open(false);
+    out->startKeeper(true);
+    out->closeWhenIdle(kIdleGrace);
     std::atexit([] { shared().close(); });
     return out;
   }();
@@ -60,25 +64,33 @@ std::unique_ptr<AudioOutput> AudioOutput::withoutDevice() {
 AudioOutput::~AudioOutput() { close(); }
 
 void AudioOutput::close() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
-  device_ = 0;
+  {
+    std::lock_guard lock(keeperMutex_);
+    keeperStop_ = true;
+  }
+  keeperWake_.notify_all();
+  if (keeper_.joinable()) keeper_.join();
+  stopDevice();
   if (sdlAudioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   sdlAudioInitialised_ = false;
-  if (clock_.joinable()) {
-    clockStop_ = true;
-    clock_.join();
-  }
 }
+
+namespace {
+SDL_AudioSpec wantedSpec(void* self, SDL_AudioCallback callback) {
+  SDL_AudioSpec want{};
+  want.freq = AudioOutput::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = AudioOutput::kChannels;
+  want.samples = kDeviceFrames;
+  want.callback = callback;
+  want.userdata = self;
+  return want;
+}
+}  // namespace
 
 void AudioOutput::open(bool dummyOnly) {
   silenceAlsa();
-  SDL_AudioSpec want{};
-  want.freq = kSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = kChannels;
-  want.samples = kDeviceFrames;
-  want.callback = &AudioOutput::sdlCallback;
-  want.userdata = this;
+  const SDL_AudioSpec want = wantedSpec(this, &AudioOutput::sdlCallback);
 
   // The program keeps its own signal handling: SDL must not catch SIGINT/SIGTERM.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,13 +112,43 @@ void AudioOutput::open(bool dummyOnly) {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!opened) {
       startClockThread();
+      deviceOn_ = true;
       return;
     }
     silent_ = true;
   }
   sdlAudioInitialised_ = true;
+  sdlDevice_ = true;
   realTime_ = true;
   SDL_PauseAudioDevice(device_, 0);
+  deviceOn_ = true;
+}
+
+void AudioOutput::startDevice() {
+  if (deviceOn_) return;
+  if (sdlDevice_) {
+    const SDL_AudioSpec want = wantedSpec(this, &AudioOutput::sdlCallback);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device_ != 0) {
+      SDL_PauseAudioDevice(device_, 0);
+      deviceOn_ = true;
+      return;
+    }
+    sdlDevice_ = false;  // the device has gone: keep the pace with our own clock
+  }
+  startClockThread();
+  deviceOn_ = true;
+}
+
+void AudioOutput::stopDevice() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  if (clock_.joinable()) {
+    clockStop_ = true;
+    clock_.join();
+    clockStop_ = false;
+  }
+  deviceOn_ = false;
 }
 
 void AudioOutput::startClockThread() {
@@ -121,6 +163,85 @@ void AudioOutput::startClockThread() {
       std::this_thread::sleep_until(next);
     }
   });
+}
+
+void AudioOutput::startKeeper(bool probe) {
+  probed_ = !probe;
+  keeper_ = std::thread([this, probe] {
+    if (probe) {
+      open(false);
+      {
+        std::lock_guard lock(keeperMutex_);
+        probed_ = true;
+      }
+      keeperWake_.notify_all();
+    }
+    keep();
+  });
+}
+
+void AudioOutput::waitProbed() const {
+  if (probed_.load(std::memory_order_acquire)) return;
+  std::unique_lock lock(keeperMutex_);
+  keeperWake_.wait(lock, [this] { return probed_.load(); });
+}
+
+void AudioOutput::closeWhenIdle(std::chrono::milliseconds grace) {
+  {
+    std::lock_guard lock(keeperMutex_);
+    grace_ = grace;
+    if (!keeper_.joinable()) startKeeper(false);
+  }
+  keeperWake_.notify_all();
+}
+
+void AudioOutput::wake() {
+  {
+    std::lock_guard lock(keeperMutex_);
+    wakeRequested_ = true;
+  }
+  keeperWake_.notify_all();
+}
+
+bool AudioOutput::anyBusy() {
+  std::lock_guard lock(mutex_);
+  return std::any_of(sources_.begin(), sources_.end(), [](const AudioSource* s) { return s->busy(); });
+}
+
+void AudioOutput::keep() {
+  using Clock = std::chrono::steady_clock;
+  std::unique_lock lock(keeperMutex_);
+  auto quietSince = Clock::now();
+  while (!keeperStop_) {
+    if (wakeRequested_) {
+      wakeRequested_ = false;
+      quietSince = Clock::now();
+      if (!deviceOn_ && realTime_) {
+        lock.unlock();
+        startDevice();
+        lock.lock();
+      }
+      continue;
+    }
+    // Never to be closed, or closed: nothing to do until told.
+    if (grace_.count() <= 0) {
+      keeperWake_.wait(lock, [this] { return keeperStop_ || wakeRequested_ || grace_.count() > 0; });
+      continue;
+    }
+    if (!deviceOn_) {
+      keeperWake_.wait(lock, [this] { return keeperStop_ || wakeRequested_; });
+      continue;
+    }
+    const auto step = std::clamp(grace_ / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(500));
+    if (keeperWake_.wait_for(lock, step, [this] { return keeperStop_ || wakeRequested_; })) continue;
+    if (anyBusy()) {
+      quietSince = Clock::now();
+    } else if (Clock::now() - quietSince >= grace_) {
+      lock.unlock();
+      stopDevice();
+      lock.lock();
+    }
+  }
 }
 
 void AudioOutput::sdlCallback(void* self, std::uint8_t* stream, int len) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,10 @@ class AudioSource {
  public:
   virtual ~AudioSource() = default;
   virtual void mix(float* out, int frames) = 0;
+  // True while the source has something to play (or is about to): an output
+  // that closes its device when idle keeps it open for it. Called on the
+  // output's own thread; must not call back into the output.
+  virtual bool busy() const { return true; }
 };
 
 // One device, one mixer. The shared instance opens SDL's default audio device;
@@ -30,6 +36,11 @@ class AudioSource {
 // Sources are held by pointer and must stay alive until removed. add/remove may
 // be called from any thread; once removeSource() returns, the mixer no longer
 // calls that source.
+//
+// An output may close its device while nothing plays (closeWhenIdle(); the
+// shared one does): a device that stands open costs its thread's wake-ups even
+// in silence. A source that gets something to play calls wake(), which opens
+// the device again at once; position() stands still while it is closed.
 class AudioOutput {
  public:
   static constexpr int kSampleRate = 44100;
@@ -39,6 +50,8 @@ class AudioOutput {
   // so the device is ready before the first sound; it lives until the program
   // exits, after every source has been destroyed.
   static AudioOutput& shared();
+  // How long the shared output stays open after the last sound.
+  static constexpr std::chrono::milliseconds kIdleGrace{1500};
 
   // An output with no device: nothing pulls audio except render(), and its
   // caller is the listener (isSilent() is false).
@@ -51,6 +64,16 @@ class AudioOutput {
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // From now on, closes the device once every source has been idle (not
+  // busy()) for `grace`, and opens it again at the next wake(). Off by default.
+  void closeWhenIdle(std::chrono::milliseconds grace);
+  // Something is about to be played: opens the device if it was closed for
+  // idleness. Returns at once; callable from any thread that holds no lock a
+  // source's busy() or mix() takes.
+  void wake();
+  // The device (or the stand-in clock) is running.
+  bool isDeviceOpen() const { return deviceOn_.load(std::memory_order_acquire); }
 
   void addSource(AudioSource* source);
   void removeSource(AudioSource* source);
@@ -65,15 +88,27 @@ class AudioOutput {
   // True when audio is pulled at real-time pace by a device (real or dummy) or
   // by our stand-in clock; false for withoutDevice(), where render() sets the
   // pace and sources may wait for their data instead of leaving gaps.
-  bool isRealTime() const { return realTime_; }
+  bool isRealTime() const {
+    waitProbed();
+    return realTime_;
+  }
   // True when nothing can be heard: SDL's dummy driver or the stand-in clock.
-  bool isSilent() const { return silent_; }
+  bool isSilent() const {
+    waitProbed();
+    return silent_;
+  }
 
  private:
   AudioOutput() = default;
   void open(bool dummyOnly);
   void close();  // stops the device; render() still works
   void startClockThread();
+  void startDevice();  // opens the device found by open(), or the stand-in clock
+  void stopDevice();
+  bool anyBusy();
+  void keep();  // the keeper thread: opens and closes the device
+  void startKeeper(bool probe);
+  void waitProbed() const;
   static void sdlCallback(void* self, std::uint8_t* stream, int len);
 
   std::mutex mutex_;  // guards sources_; held while the sources mix
@@ -83,8 +118,20 @@ class AudioOutput {
   bool sdlAudioInitialised_ = false;
   bool realTime_ = false;
   bool silent_ = false;
+  bool sdlDevice_ = false;  // open() found a device (else the stand-in clock)
   std::thread clock_;
   std::atomic<bool> clockStop_{false};
+  std::atomic<bool> deviceOn_{false};
+
+  // The keeper thread and what it is told. The shared output also probes the
+  // device on it, so that start-up does not wait for the sound system.
+  mutable std::mutex keeperMutex_;
+  mutable std::condition_variable keeperWake_;
+  std::thread keeper_;
+  std::chrono::milliseconds grace_{0};
+  bool wakeRequested_ = false;
+  bool keeperStop_ = false;
+  std::atomic<bool> probed_{true};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -165,6 +166,11 @@ struct MidiPlayer::Impl final : AudioSource {
     loaded.notify_all();
   }
 
+  bool busy() const override {
+    std::lock_guard lock(mutex);
+    return sounding || !waiting.empty();
+  }
+
   bool playing() const {
     return player && sounding && tailLeft < 0 && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
   }
@@ -211,7 +217,12 @@ struct MidiPlayer::Impl final : AudioSource {
     if (!in.good() && !in.eof()) return mci::kInvalidFile;
     if (out.isSilent()) return mci::kHardware;
     if (!isRegularFile(soundFontPath)) return mci::kCannotLoadDriver;
+    const std::uint32_t result = playBytes(std::move(bytes), file);
+    out.wake();
+    return result;
+  }
 
+  std::uint32_t playBytes(std::vector<char> bytes, const std::string& file) {
     std::lock_guard lock(mutex);
     const bool same = lower(name) == lower(file);
     if (same && (playing() || !waiting.empty())) return mci::kOk;
@@ -228,9 +239,29 @@ struct MidiPlayer::Impl final : AudioSource {
     std::lock_guard lock(mutex);
     // Also in the last notes' ring after the end, and before the soundfont is in.
     const bool waits = !waiting.empty();
-    if ((!waits && (!player || !sounding)) || lower(name) != lower(file)) return mci::kDeviceNotOpen;
-    dropPlayer();
-    return mci::kOk;
+    std::uint32_t result = mci::kDeviceNotOpen;
+    if ((waits || (player && sounding)) && lower(name) == lower(file)) {
+      dropPlayer();
+      result = mci::kOk;
+    }
+    if (!sounding && waiting.empty()) release();
+    return result;
+  }
+
+  // Nothing plays: the synth and its soundfont (several megabytes) go until
+  // the next tune, which loads them again. Called with the mutex held.
+  void release() {
+    if (loading || !synth) return;
+    if (player) {
+      delete_fluid_player(player);
+      player = nullptr;
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    synth = nullptr;
+    settings = nullptr;
+    name.clear();
+    malloc_trim(0);  // hand the freed samples back to the system
   }
 
   void mix(float* buffer, int frames) override {

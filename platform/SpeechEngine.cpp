@@ -322,6 +322,11 @@ class Voice final : public AudioSource {
   Voice(std::shared_ptr<Channel> channel, const AudioOutput& out)
       : channel_(std::move(channel)), out_(out) {}
 
+  bool busy() const override {
+    std::lock_guard lock(channel_->mutex);
+    return !channel_->closed && (!channel_->queue.empty() || channel_->pause > 0 || !channel_->notes.empty());
+  }
+
   void mix(float* out, int frames) override {
     Channel& ch = *channel_;
     std::unique_lock lock(ch.mutex);
@@ -469,6 +474,7 @@ int SpeechEngine::speak(const std::string& cp1252Text) {
     d_->channel->queue.push_back(u);
   }
   Worker::instance().post({d_->channel, u, d_->settings, std::move(utf8)});
+  d_->out.wake();
   return id;
 }
 

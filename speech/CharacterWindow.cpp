@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -133,7 +134,7 @@ void CharacterWindow::appear() {
   refresh(true);
   show();
   raise();
-  timer_->start(kTickMs);
+  timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
 }
 
 void CharacterWindow::setTalking(bool talking) {
@@ -159,6 +160,7 @@ void CharacterWindow::tick() {
   if (appearing_) {
     if (now - appearStart_ < kAppearMs) {
       refresh(true);
+      timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
       return;
     }
     appearing_ = false;
@@ -184,6 +186,27 @@ void CharacterWindow::tick() {
   // Breathing: the figure sinks by up to 2 pixels and rises again.
   bob_ = qRound(1 + std::sin(2 * std::numbers::pi * double(now % kBreathMs) / kBreathMs));
   refresh(false);
+  // One shot at a time, set for the next change of the picture: while the
+  // figure stands still between breaths and blinks, nothing wakes the program.
+  if (isVisible()) timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
+}
+
+qint64 CharacterWindow::nextChange(qint64 now) const {
+  // The breath's offset steps where the sine crosses -1/2 and +1/2: at 1/12,
+  // 5/12, 7/12 and 11/12 of the breath.
+  const qint64 phase = now % kBreathMs;
+  qint64 next = now - phase + kBreathMs + kBreathMs / 12;
+  for (int twelfths : {1, 5, 7, 11}) {
+    const qint64 at = now - phase + (qint64(kBreathMs) * twelfths + 11) / 12;
+    if (at > now) {
+      next = at;
+      break;
+    }
+  }
+  for (qint64 t : {blinkEnd_ >= 0 ? blinkEnd_ : nextBlink_, waveEnd_ >= 0 ? waveEnd_ : (talking_ ? nextWave_ : -1)}) {
+    if (t > now && t < next) next = t;
+  }
+  return next;
 }
 
 const QImage& CharacterWindow::poseImage(const Pose& pose) {

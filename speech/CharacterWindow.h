@@ -57,7 +57,8 @@ class CharacterWindow : public QWidget {
 
  private:
   void tick();
-  qint64 elapsed() const;  // since the window was made
+  qint64 elapsed() const;               // since the window was made
+  qint64 nextChange(qint64 now) const;  // when the idle picture next changes
   void refresh(bool force);
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);

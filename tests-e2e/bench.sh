@@ -6,6 +6,11 @@
 #          (median of RUNS starts each, taken in turn, after one warm-up each)
 #   idle   CPU time of all its threads over 10 s on the game screen after the
 #          greeting, with nobody playing
+#   memory resident set (Rss of /proc/PID/smaps_rollup) on the game screen after
+#          the greeting, beside the minimal program's once it is shown
+#
+# With ZARVO_TRACE_STARTUP=1 in the environment, one more start of the game
+# prints where its start-up time goes (milliseconds after main()).
 #
 #   tests-e2e/bench.sh [BUILD_DIR] [RUNS]      (defaults: build, 9)
 set -euo pipefail
@@ -32,7 +37,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 
 # ---- start to the main window mapped
 map_time() {  # TITLE PROGRAM
-  (cd "$game" && "$XHELPER" map-time "$1" "$2")
+  (cd "$game" && env -u ZARVO_TRACE_STARTUP "$XHELPER" map-time "$1" "$2")
 }
 map_time "   DR. ZARVO" "$ZARVO" >/dev/null
 map_time minimal "$MINIMAL" >/dev/null
@@ -57,7 +62,15 @@ idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tm
   paste "$tmp/$2.before" "$tmp/$2.after" | awk '{ s += $4 - $2 } END { printf "%d", s }'
 }
 
-(cd "$game" && exec "$ZARVO") 2>"$tmp/zarvo.err" &
+rss_kb() { awk '/^Rss:/ { print $2 }' /proc/"$1"/smaps_rollup; }
+
+if [ -n "${ZARVO_TRACE_STARTUP:-}" ]; then
+  echo "start-up trace of one start (ms after main(); the start to the map above includes loading the program):"
+  (cd "$game" && "$XHELPER" map-time "   DR. ZARVO" "$ZARVO" 2>&1) |
+    awk '/^[0-9]+$/ { printf "  main window mapped %.2f ms after the start of the program\n", $1 / 1000; next } { print "  " $0 }'
+fi
+
+(cd "$game" && exec env -u ZARVO_TRACE_STARTUP "$ZARVO") 2>"$tmp/zarvo.err" &
 zarvo=$!
 pids+=($zarvo)
 for _ in $(seq 200); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
@@ -66,6 +79,7 @@ xdotool type --delay 50 bench
 xdotool mousemove $((71 + 412)) $((90 + 376)) click 1
 sleep 12  # the greeting: 70 talk ticks and its speech
 z_idle=$(idle_ns "$zarvo" zarvo)
+z_rss=$(rss_kb "$zarvo")
 kill "$zarvo"
 
 "$MINIMAL" 2>/dev/null &
@@ -73,6 +87,7 @@ minimal=$!
 pids+=($minimal)
 sleep 2
 m_idle=$(idle_ns "$minimal" minimal)
+m_rss=$(rss_kb "$minimal")
 kill "$minimal"
 
 printf 'start to main window mapped: zarvo %.1f ms, minimal Qt window %.1f ms, ratio %s (median of %d)\n' \
@@ -84,3 +99,6 @@ printf 'CPU time idle on the game screen for 10 s: zarvo %.1f ms (%.2f%% of a co
 [ "$m_idle" -gt 0 ] || echo "  (the minimal program used no measurable CPU: the ratio has no finite value)"
 echo "  zarvo by thread:"
 cat "$tmp/zarvo.threads"
+printf 'resident memory on the game screen: zarvo %.1f MB, minimal Qt window %.1f MB, ratio %s\n' \
+  "$(awk -v v="$z_rss" 'BEGIN { print v / 1024 }')" "$(awk -v v="$m_rss" 'BEGIN { print v / 1024 }')" \
+  "$(ratio "$z_rss" "$m_rss")"

@@ -5,6 +5,9 @@
 // BM_SpeakToFirstSampleOnDevice: the same on SDL's silent device, which pulls
 // 1024 frames (23 ms) at a time at real-time pace, as a sound card does: what
 // the player waits for, short of the card's own buffer.
+// BM_SpeakToFirstSampleAfterIdle: the same on a silent device that has been
+// closed for idleness, as the game's output is between lines: speak() opens it
+// again.
 // BM_TalkTick: one 100 ms tick of the game's timer, measured in the same run.
 // The counter `ratio_to_tick` is the mean latency divided by the measured
 // tick; the goal is below 0.5. A summary line goes to stderr at the end.
@@ -113,6 +116,7 @@ class Probe : public AudioSource {
       }
     }
   }
+  bool busy() const override { return false; }  // listens only: never keeps the device open
   void reset() { heard_ = false; }
   bool heard() const { return heard_.load(); }
   std::chrono::steady_clock::time_point at() const { return at_; }
@@ -122,8 +126,9 @@ class Probe : public AudioSource {
   std::chrono::steady_clock::time_point at_;
 };
 
-void BM_SpeakToFirstSampleOnDevice(benchmark::State& state) {
+void speakOnDevice(benchmark::State& state, bool afterIdle) {
   auto out = AudioOutput::withSilentDevice();
+  if (afterIdle) out->closeWhenIdle(std::chrono::milliseconds(50));
   SpeechEngine engine(*out);
   Probe probe;
   out->addSource(&probe);  // after the voice
@@ -138,6 +143,11 @@ void BM_SpeakToFirstSampleOnDevice(benchmark::State& state) {
   };
   double total = 0.0;
   for (auto _ : state) {
+    if (afterIdle) {
+      state.PauseTiming();
+      while (out->isDeviceOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      state.ResumeTiming();
+    }
     probe.reset();
     const auto start = std::chrono::steady_clock::now();
     engine.speak("Is it alive?");
@@ -154,8 +164,12 @@ void BM_SpeakToFirstSampleOnDevice(benchmark::State& state) {
   state.counters["latency_ms"] = mean * 1000.0;
   state.counters["tick_ms"] = tickSeconds() * 1000.0;
   state.counters["ratio_to_tick"] = mean / tickSeconds();
-  ratios()["device"] = mean;
+  ratios()[afterIdle ? "device, closed while idle" : "device"] = mean;
 }
+
+void BM_SpeakToFirstSampleOnDevice(benchmark::State& state) { speakOnDevice(state, false); }
+void BM_SpeakToFirstSampleAfterIdle(benchmark::State& state) { speakOnDevice(state, true); }
+BENCHMARK(BM_SpeakToFirstSampleAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SpeakToFirstSampleOnDevice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -81,4 +81,58 @@ TEST(AudioOutputTest, SilentDevicePullsAtRealTimePaceWithoutAWord) {
   EXPECT_EQ(err.text(), "");
 }
 
+// A source that is busy while told so.
+class Switchable : public Constant {
+ public:
+  Switchable() : Constant(0.1f) {}
+  bool busy() const override { return busy_; }
+  std::atomic<bool> busy_{false};
+};
+
+template <typename Pred>
+bool waitFor(Pred pred) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(AudioOutputTest, ClosesWhenIdleKeepsOpenWhileBusyAndWakesOnDemand) {
+  platform::testing::StderrCapture err;
+  auto out = AudioOutput::withSilentDevice();
+  Switchable source;
+  source.busy_ = true;
+  out->addSource(&source);
+  out->closeWhenIdle(std::chrono::milliseconds(30));
+
+  // Busy: the device runs on well past the grace period.
+  const std::int64_t from = out->position();
+  ASSERT_TRUE(waitFor([&] { return out->position() - from > AudioOutput::kSampleRate / 5; }));
+  EXPECT_TRUE(out->isDeviceOpen());
+
+  // Idle: closed, and nothing pulls audio any more.
+  source.busy_ = false;
+  ASSERT_TRUE(waitFor([&] { return !out->isDeviceOpen(); }));
+  const std::int64_t stopped = out->position();
+
+  // Something to play: open again at once, and the clock moves on.
+  source.busy_ = true;
+  out->wake();
+  ASSERT_TRUE(waitFor([&] { return out->isDeviceOpen() && out->position() > stopped; }));
+
+  // Never closed without being asked to: a plain silent device keeps running.
+  auto plain = AudioOutput::withSilentDevice();
+  Switchable idle;
+  plain->addSource(&idle);
+  ASSERT_TRUE(waitFor([&] { return plain->position() > AudioOutput::kSampleRate / 5; }));
+  EXPECT_TRUE(plain->isDeviceOpen());
+  plain->removeSource(&idle);
+  out->removeSource(&source);
+  out.reset();
+  plain.reset();
+  EXPECT_EQ(err.text(), "");
+}
+
 }  // namespace
