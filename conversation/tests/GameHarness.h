@@ -2,12 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +16,7 @@
 #include "conversation/Conversation.h"
 #include "conversation/RecordingWindow.h"
 #include "conversation/VirtualClock.h"
+#include "testsupport/Files.h"
 
 namespace conversation::testing {
 
@@ -58,15 +57,16 @@ struct StepRecord {
 
 class GameHarness {
  public:
-  GameHarness() : GameHarness(makeDir(), true) {}
+  GameHarness() : GameHarness(std::make_unique<testsupport::TempFolder>("zarvo-conv")) {}
   // A second game on the brains of another harness's folder (as a second
   // window or process would be); the folder stays the other's.
-  explicit GameHarness(const std::filesystem::path& sharedDir) : GameHarness(sharedDir, false) {}
+  explicit GameHarness(const std::filesystem::path& sharedDir) : GameHarness(nullptr, sharedDir) {}
 
  private:
-  GameHarness(std::filesystem::path dir, bool ownsDir)
-      : dir_(std::move(dir)),
-        ownsDir_(ownsDir),
+  explicit GameHarness(std::unique_ptr<testsupport::TempFolder> own) : GameHarness(std::move(own), {}) {}
+  GameHarness(std::unique_ptr<testsupport::TempFolder> own, std::filesystem::path shared)
+      : ownDir_(std::move(own)),
+        dir_(ownDir_ ? ownDir_->path() : std::move(shared)),
         file(tree, dir_),
         conv(window, tree, file),
         clock(window, [this](Timer t) { handle(t); }) {
@@ -76,25 +76,18 @@ class GameHarness {
 
  public:
   ~GameHarness() {
-    if (!ownsDir_) return;
-    std::error_code ec;
+    if (!ownDir_) return;
+    std::error_code ec;  // a test may have taken the brain's rights away
     std::filesystem::permissions(dir_ / "Animal.brn", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
   }
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
 
-  void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string readFile(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  void writeFile(const std::string& name, const std::string& bytes) { testsupport::writeAll(dir_ / name, bytes); }
+  std::string readFile(const std::string& name) const { return testsupport::readAll(dir_ / name); }
   // A brain whose cells are given; the rest empty.
   void writeTree(const std::string& name, const std::map<int, std::string>& cells) {
     knowledge::BrainTree t;
@@ -145,11 +138,6 @@ class GameHarness {
   knowledge::BrainTree tree;
 
  private:
-  static std::filesystem::path makeDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-conv-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-  }
   void handle(Timer t) {
     const size_t before = window.calls().size();
     conv.onTimer(t);
@@ -161,8 +149,8 @@ class GameHarness {
     steps.push_back({t, conv.talkTicks(), started, conv.stage()});
   }
 
+  std::unique_ptr<testsupport::TempFolder> ownDir_;  // none on another harness's folder
   std::filesystem::path dir_;
-  bool ownsDir_;
 
  public:
   knowledge::BrainFile file;
