@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "screens/Look.h"
+#include "screens/StartupTrace.h"
 
 namespace screens {
 
@@ -14,6 +15,7 @@ FormWindow::FormWindow(const QString& caption, const QColor& background, const Q
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
+  startupMark("window: font chosen");
   setWindowTitle(caption);
   setFont(font);
   QPalette pal = standardPalette();
@@ -26,6 +28,7 @@ FormWindow::FormWindow(const QString& caption, const QColor& background, const Q
   setFixedSize(kWindowGeometry.size());
   print_ = new PrintLayer(font, lineHeight, textColour, this);
   print_->setGeometry(rect());
+  startupMark("window: look, size, print layer");
 }
 
 void FormWindow::showAndActivate() {

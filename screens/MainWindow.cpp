@@ -2,6 +2,8 @@
 #include "screens/MainWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +22,7 @@
 #include "platform/MidiPlayer.h"
 #include "speech/SpeakingCharacter.h"
 #include "platform/SpeechEngine.h"
+#include "screens/StartupTrace.h"
 #include "screens/Texts.h"
 
 namespace screens {
@@ -122,16 +125,33 @@ void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole,
   w->setPalette(p);
 }
 
-QPixmap resourcePicture(const char* resource) { return QPixmap(QString::fromLatin1(resource)); }
+QPixmap readPicture(const char* path) {
+  // Read as the format its name ends with, never guessed from the contents:
+  // guessing loads every image plugin Qt has, which costs the start-up
+  // several milliseconds.
+  const QString name = QString::fromLatin1(path);
+  QImageReader reader(name, QFileInfo(name).suffix().toLatin1());
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
 }  // namespace
+
+void HiddenPicture::setVisible(bool visible) {
+  if (visible && resource_) {
+    setPixmap(readPicture(resource_));
+    resource_ = nullptr;
+  }
+  QLabel::setVisible(visible);
+}
 
 MainWindow::MainWindow(MainWindowServices services)
     : FormWindow(QString::fromLatin1(kMainCaption), systemColour(7), windowFont(), kWindowLinePitch,
                  QColor(0xFF, 0x00, 0x00)),
       services_(std::move(services)),
       brain_(tree_, ".") {
+  startupMark("main window: frame");
   setObjectName(QStringLiteral("Zarvo"));
-  setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+  setWindowIcon(QIcon(readPicture(":/pictures/icon.png")));
   if (!services_.sendMusic) {
     services_.sendMusic = [](const std::string& command) {
       char reply[255];
@@ -145,10 +165,14 @@ MainWindow::MainWindow(MainWindowServices services)
     };
   }
   if (!services_.setUpCharacter || !services_.placeCharacter || !services_.speak) useCharacter();
+  startupMark("main window: icon");
   view_ = std::make_unique<GameView>(*this);
   conv_ = std::make_unique<conversation::Conversation>(*view_, tree_, brain_);
+  startupMark("main window: conversation");
   createControls();
+  startupMark("main window: controls");
   readBrainList();
+  startupMark("main window: brain list");
 }
 
 MainWindow::~MainWindow() = default;
@@ -187,29 +211,29 @@ void MainWindow::createControls() {
   House_ = new QLabel(this);
   House_->setObjectName(QStringLiteral("House"));
   House_->setGeometry(twipsRect(3000, 1440, 6465, 5385));
-  House_->setPixmap(resourcePicture(":/pictures/house.gif"));
+  House_->setPixmap(readPicture(":/pictures/house.gif"));
   House_->setScaledContents(true);
+  startupMark("controls: house");
 
-  Hat_ = new QLabel(this);
+  Hat_ = new HiddenPicture(":/pictures/hat.gif", this);
   Hat_->setObjectName(QStringLiteral("Hat"));
   Hat_->setGeometry(twipsRect(4080, 1080, 2850, 2040));
-  Hat_->setPixmap(resourcePicture(":/pictures/hat.gif"));
   Hat_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Hat_->hide();
+  startupMark("controls: hat");
 
   Exit_ = new ClickArea(this);
   Exit_->setObjectName(QStringLiteral("Exit"));
   Exit_->setGeometry(twipsRect(1800, 2520, 1455, 3255));
   Exit_->onClick = [this] { Exit_Click(); };
 
-  face_ = new QLabel(this);
+  face_ = new HiddenPicture(":/pictures/face.gif", this);
   face_->setObjectName(QStringLiteral("face"));
-  face_->setPixmap(resourcePicture(":/pictures/face.gif"));
-  face_->setGeometry(QRect(twipsRect(3675, 3440, 1830, 2745).topLeft(),
-                           face_->pixmap().isNull() ? twipsRect(0, 0, 1830, 2745).size()
-                                                    : face_->pixmap().deviceIndependentSize().toSize()));
+  // The picture's own size (122 x 183).
+  face_->setGeometry(twipsRect(3675, 3440, 1830, 2745));
   face_->setFocusPolicy(Qt::TabFocus);
   face_->hide();
+  startupMark("controls: face");
 
   brainBox_ = new BrainList(this);
   brainBox_->setObjectName(QStringLiteral("brainBox"));
@@ -226,6 +250,7 @@ void MainWindow::createControls() {
   connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
   brainBox_->onClick = [this] { conv_->brainBox_Click(); };
   brainBox_->hide();
+  startupMark("controls: brain box");
 
   InputWord_ = new WordBox(this);
   InputWord_->setObjectName(QStringLiteral("InputWord"));
@@ -241,6 +266,7 @@ void MainWindow::createControls() {
   InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
   InputWord_->hide();
   InputWord_->setEnabled(false);
+  startupMark("controls: word box");
 
   No_ = new QPushButton(QStringLiteral("&No"), this);
   No_->setObjectName(QStringLiteral("No"));
@@ -255,6 +281,7 @@ void MainWindow::createControls() {
   connect(Yes_, &QPushButton::clicked, this, [this] { conv_->Yes_Click(); });
   Yes_->hide();
   Yes_->setEnabled(false);
+  startupMark("controls: yes, no");
 
   Enter_ = new GraphicalButton(QStringLiteral("&ENTER"), this);
   Enter_->setObjectName(QStringLiteral("Enter"));
@@ -262,6 +289,7 @@ void MainWindow::createControls() {
   Enter_->setFont(narrowFont());
   setColours(Enter_, {{QPalette::Button, QColor(0x00, 0xFF, 0xFF)}});
   connect(Enter_, &QPushButton::clicked, this, [this] { Enter_Click(); });
+  startupMark("controls: enter");
 
   Player_ = new NameBox(this);
   Player_->setObjectName(QStringLiteral("Player"));
@@ -300,9 +328,13 @@ void MainWindow::readBrainList() {
 
 void MainWindow::Form_Activate() {
   if (check_) check_->close();
+  startupMark("main window: start-up check closed");
   sendTag();
+  startupMark("main window: tune started");
   for (const auto& items : openingText()) printLayer()->print(items);
+  startupMark("main window: opening text printed");
   services_.setUpCharacter();
+  startupMark("main window: character set up");
   Player_->setFocus();
 }
 
@@ -319,7 +351,7 @@ void MainWindow::Enter_Click() {
   House_->hide();
   Enter_->hide();
   // The office replaces the opening screen and everything printed on it.
-  picture_ = QPixmap(QString::fromLatin1(kOfficePicture));
+  picture_ = readPicture(kOfficePicture);
   printLayer()->clear();
   update();
   services_.placeCharacter(320, 220);

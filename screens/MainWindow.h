@@ -41,6 +41,17 @@ class ClickArea : public QWidget {
   bool pressed_ = false;
 };
 
+// A picture that is hidden at first: decoded when it is first shown, so that
+// the opening screen does not wait for it.
+class HiddenPicture : public QLabel {
+ public:
+  HiddenPicture(const char* resource, QWidget* parent) : QLabel(parent), resource_(resource) {}
+  void setVisible(bool visible) override;
+
+ private:
+  const char* resource_;  // until decoded, then null
+};
+
 // The brain list. A click on a name starts a game, also on the name already
 // selected; so does moving the selection with the keys.
 class BrainList : public QListWidget {

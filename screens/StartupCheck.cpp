@@ -7,6 +7,7 @@
 #include "platform/DrivePath.h"
 #include "screens/Look.h"
 #include "screens/MainWindow.h"
+#include "screens/StartupTrace.h"
 #include "screens/Texts.h"
 
 namespace screens {
@@ -18,6 +19,7 @@ StartupCheck::StartupCheck(QString characterPath, MainFactory makeMain)
       characterPath_(characterPath.isEmpty() ? platform::mapDrivePath(QString::fromLatin1(kCharacterFile))
                                              : std::move(characterPath)),
       makeMain_(std::move(makeMain)) {
+  startupMark("start-up check: frame");
   setObjectName(QStringLiteral("Verify"));
   setAttribute(Qt::WA_DeleteOnClose);
   if (!makeMain_) {
@@ -35,6 +37,7 @@ void StartupCheck::Form_Activate() {
     // Drawn at once, as printing on a window is: the line stands there while
     // the main window is made.
     if (isVisible()) repaint();
+    startupMark("start-up check: Verifying drawn");
 
     QFile character(characterPath_);
     if (!character.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -42,8 +45,10 @@ void StartupCheck::Form_Activate() {
       return;
     }
     character.close();
+    startupMark("start-up check: character file found");
 
     main_ = makeMain_(this);
+    startupMark("main window made");
     if (!main_) {
       printInstructions();
       return;
@@ -53,6 +58,7 @@ void StartupCheck::Form_Activate() {
       form->showAndActivate();
     else
       main_->show();
+    startupMark("main window shown");
     outcome_ = Outcome::HandedOver;
   } catch (const std::exception&) {
     printInstructions();

@@ -197,6 +197,11 @@ void MainWindowTest::looks() {
   // The pictures: the house stretched, the hat and the face at their own sizes.
   QVERIFY(w.house()->hasScaledContents());
   QCOMPARE(w.house()->pixmap().size(), QSize(391, 343));
+  // The hidden ones are decoded when first shown.
+  QVERIFY(w.hat()->pixmap().isNull() && w.faceBox()->pixmap().isNull());
+  QCOMPARE(w.faceBox()->size(), QSize(122, 183));
+  w.gameView().setVisible(Control::Hat, true);
+  w.gameView().setVisible(Control::face, true);
   QCOMPARE(w.hat()->pixmap().size(), QSize(190, 136));
   QCOMPARE(w.faceBox()->pixmap().size(), QSize(122, 183));
   QCOMPARE(w.faceBox()->size(), QSize(122, 183));
