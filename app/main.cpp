@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,10 @@ class StartupTrace : public QObject {
 int main(int argc, char* argv[]) {
   StartupTrace trace;
   trace.mark("main");
+  // The soundfont's samples, freed when the tune ends, raise the allocator's
+  // dynamic thresholds so far that the threads' heaps never shrink again: a
+  // fixed threshold lets them hand freed memory back to the system.
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   // On a Wayland desktop the game runs through XWayland, where windows keep
   // the places the game gives them and the character floats beside the window;
   // Wayland itself only where there is no XWayland.
