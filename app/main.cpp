@@ -2,6 +2,9 @@
 // main window when the speaking character is installed.
 #include <QApplication>
 #include <csignal>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 
 #include "platform/AudioOutput.h"
@@ -11,6 +14,12 @@
 
 int main(int argc, char* argv[]) {
   screens::startupMark("main");
+#if defined(__GLIBC__)
+  // The soundfont's samples, freed when the tune ends, raise the allocator's
+  // dynamic thresholds so far that the threads' heaps never shrink again: a
+  // fixed threshold lets them hand freed memory back to the system.
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
   // On a Wayland desktop the game runs through XWayland, where windows keep
   // the places the game gives them and the character floats beside the window;
   // Wayland itself only where there is no XWayland.

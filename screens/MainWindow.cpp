@@ -349,6 +349,7 @@ void MainWindow::Enter_Click() {
   Player_->hide();
   Player_->setEnabled(false);
   House_->hide();
+  House_->clear();  // never shown again: its picture need not stay in memory
   Enter_->hide();
   // The office replaces the opening screen and everything printed on it.
   picture_ = readPicture(kOfficePicture);

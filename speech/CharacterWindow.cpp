@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace speech {
 
@@ -108,6 +109,7 @@ void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
   figureRect_ = figureRect;
   poseImages_.clear();
   poseRegions_.clear();
+  poseChanges_.clear();
   resize(frame);
   refresh(true);
 }
@@ -194,10 +196,12 @@ void CharacterWindow::tick() {
 qint64 CharacterWindow::nextChange(qint64 now) const {
   // The breath's offset steps where the sine crosses -1/2 and +1/2: at 1/12,
   // 5/12, 7/12 and 11/12 of the breath.
+  // Each step is taken at the first whole millisecond past its crossing.
+  auto step = [](int twelfths) { return (qint64(kBreathMs) * twelfths + 11) / 12; };
   const qint64 phase = now % kBreathMs;
-  qint64 next = now - phase + kBreathMs + kBreathMs / 12;
+  qint64 next = now - phase + kBreathMs + step(1);
   for (int twelfths : {1, 5, 7, 11}) {
-    const qint64 at = now - phase + (qint64(kBreathMs) * twelfths + 11) / 12;
+    const qint64 at = now - phase + step(twelfths);
     if (at > now) {
       next = at;
       break;
@@ -223,8 +227,38 @@ const QRegion& CharacterWindow::poseRegion(const Pose& pose) {
   return *it;
 }
 
+QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
+  const int key = from.key() * 12 + to.key();
+  auto it = poseChanges_.find(key);
+  if (it != poseChanges_.end()) return *it;
+  // Copies (shared, not deep): a reference into the cache may move as it grows.
+  const QImage a = poseImage(from);
+  const QImage b = poseImage(to);
+  QRect changed(QPoint(0, 0), figureRect_.size());
+  if (a.size() == b.size() && a.depth() == 32 && b.depth() == 32) {
+    int left = a.width(), right = -1, top = a.height(), bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+      const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+      const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+      for (int x = 0; x < a.width(); ++x) {
+        if (ra[x] == rb[x]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    const qreal dpr = a.devicePixelRatio();
+    changed = right < 0 ? QRect()
+                        : QRectF(left / dpr, top / dpr, (right - left + 1) / dpr, (bottom - top + 1) / dpr)
+                              .toAlignedRect();
+  }
+  return *poseChanges_.insert(key, changed);
+}
+
 void CharacterWindow::refresh(bool force) {
   QRegion shape;
+  QRect dirty = rect();
   if (appearing_) {
     const qreal dpr = devicePixelRatioF();
     entranceFrame_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -241,13 +275,20 @@ void CharacterWindow::refresh(bool force) {
   } else {
     const int key = pose_.key() * 4 + bob_;
     if (!force && key == shownKey_) return;
+    const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
+    shape = poseRegion(pose_).translated(origin);
+    // Only what changed is drawn again, and only what the shape lets show
+    // matters: a blink or a mouth redraws its own few pixels; a breath, which
+    // moves the whole figure, what the new shape covers.
+    if (!force && shownKey_ >= 0) dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : shape.boundingRect();
     shownKey_ = key;
-    shape = poseRegion(pose_).translated(figureRect_.topLeft() + QPoint(0, bob_));
+    shownPose_ = pose_;
+    shownBob_ = bob_;
   }
   // An empty mask would mean "no mask": keep one pixel of the figure instead.
   if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
   if (shape != mask()) setMask(shape);
-  update();
+  if (!dirty.isEmpty()) update(dirty);
 }
 
 void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
@@ -271,16 +312,47 @@ void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
   drawSparkles(p, f, centreX, double(t));
 }
 
-void CharacterWindow::paintEvent(QPaintEvent*) {
+void CharacterWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.fillRect(rect(), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (appearing_) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(QPoint(0, 0), entranceFrame_);
-  } else {
-    p.drawImage(figureRect_.topLeft() + QPoint(0, bob_), poseImage(pose_));
+    return;
   }
+  // The region to paint follows the window's shape, many runs of pixels to a
+  // row; the raster engine hands a drawing of many runs to a pool of threads,
+  // waking them for every idle frame. Drawn in bands of a few runs each (the
+  // picture is premultiplied and the window clear: copying it is drawing it
+  // over), it stays on this thread.
+  const QImage& image = poseImage(pose_);
+  const QRect target(figureRect_.topLeft() + QPoint(0, bob_), figureRect_.size());
+  const QRegion region = event->region() & target;
+  if (region.isEmpty()) return;
+  const QRect bounds = region.boundingRect();
+  std::vector<int> runs(bounds.height());
+  for (const QRect& r : region) {
+    for (int y = r.top(); y <= r.bottom(); ++y) ++runs[y - bounds.top()];
+  }
+  const qreal dpr = image.devicePixelRatio();
+  auto draw = [&](int top, int rows) {
+    const QRect band(bounds.left(), top, bounds.width(), rows);
+    const QRectF source(QPointF(band.topLeft() - target.topLeft()) * dpr, QSizeF(band.size()) * dpr);
+    p.drawImage(QRectF(band), image, source);
+  };
+  constexpr int kRunsPerBand = 48;
+  int top = bounds.top(), inBand = 0;
+  for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+    const int n = runs[y - bounds.top()];
+    if (inBand > 0 && inBand + n > kRunsPerBand) {
+      draw(top, y - top);
+      top = y;
+      inBand = 0;
+    }
+    inBand += n;
+  }
+  draw(top, bounds.bottom() + 1 - top);
 }
 
 void CharacterWindow::mousePressEvent(QMouseEvent* e) {

@@ -62,12 +62,14 @@ class CharacterWindow : public QWidget {
   void refresh(bool force);
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);
+  QRect poseChange(const Pose& from, const Pose& to);  // where their pictures differ, in the figure's box
   void drawEntrance(QPainter& p, qint64 t);
 
   Figure figure_;
   QRect figureRect_;
   QHash<int, QImage> poseImages_;
   QHash<int, QRegion> poseRegions_;
+  QHash<int, QRect> poseChanges_;
 
   Timing timing_;
   qint64 born_ = 0;
@@ -79,6 +81,8 @@ class CharacterWindow : public QWidget {
   Pose pose_;
   int bob_ = 0;
   int shownKey_ = -1;  // pose and bob last drawn
+  Pose shownPose_;
+  int shownBob_ = 0;
   bool talking_ = false;
   double mouthLevel_ = 0;
   qint64 nextBlink_ = 0, blinkEnd_ = -1;

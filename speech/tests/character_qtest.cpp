@@ -536,6 +536,31 @@ class CharacterTest : public QObject {
     QCOMPARE(watch(20000).waves, 0);
   }
 
+  // At rest the genie's clock wakes the program for nothing but a new
+  // picture: every event moves the figure, opens or closes its eyes.
+  void idleGenieWakesOnlyForANewPicture() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    auto picture = [w] { return std::pair(w->pose().key(), w->mask().boundingRect().top()); };
+    clock_->advance(1000);
+    int wakes = 0, changes = 0;
+    for (int t = 0; t < 20000; ++t) {
+      const auto before = picture();
+      const std::int64_t events = clock_->eventsRun();
+      clock_->advance(1);
+      const bool changed = picture() != before;
+      if (clock_->eventsRun() != events) {
+        QVERIFY2(changed, qPrintable(QStringLiteral("woken at %1 ms for the same picture").arg(t)));
+        ++wakes;
+      }
+      changes += changed;
+    }
+    QCOMPARE(wakes, changes);
+    // Four steps of the breath in each 3.2 s, and the blinks.
+    QVERIFY2(wakes >= 25 && wakes <= 60, qPrintable(QString::number(wakes)));
+  }
+
   void voiceComesFromTheFile() {
     Character* genie = setUpGenie();
     QVERIFY(genie);
