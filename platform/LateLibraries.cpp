@@ -9,7 +9,9 @@ namespace platform {
 
 bool openLateLibrary(const char* soname, const char* const* names, void** slots, int count) {
   for (int i = 0; i < count; ++i) slots[i] = nullptr;
-  void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding: only the functions called are resolved, and the libraries
+  // these bring in are not bound in full while the loader lock is held.
+  void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
   if (!handle) return false;
   for (int i = 0; i < count; ++i) {
     slots[i] = dlsym(handle, names[i]);
