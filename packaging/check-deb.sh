@@ -103,7 +103,7 @@ case "$what" in
     # Dependencies: the libraries (shlibdeps), and what the game opens by name.
     depends=$(dpkg-deb -f "$deb" Depends)
     for p in timgm6mb-soundfont espeak-ng-data fonts-dejavu-core fonts-dejavu-extra fonts-liberation \
-             libqt6widgets6 libqt6svg6 libespeak-ng1 libfluidsynth3 libsdl2-2.0-0 libc6; do
+             libqt6widgets6 libqt6svg6 libespeak-ng1 libfluidsynth3 libsdl2-2.0-0 libsamplerate0 libc6; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
     done
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"

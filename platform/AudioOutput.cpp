@@ -1,7 +1,6 @@
 // The audio device and the mixer.
 #include "platform/AudioOutput.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -9,9 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/LateLibraries.h"
+
 namespace platform {
 
 namespace {
+
+// SDL, once open() has found it.
+const SdlLibrary& sdl() { return *sdlLibrary(); }
 
 // ALSA writes its own complaints to stderr when a machine has no sound card,
 // before SDL gets the chance to fall back. We fall back quietly, so its
@@ -71,7 +75,7 @@ void AudioOutput::close() {
   keeperWake_.notify_all();
   if (keeper_.joinable()) keeper_.join();
   stopDevice();
-  if (sdlAudioInitialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (sdlAudioInitialised_) sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   sdlAudioInitialised_ = false;
 }
 
@@ -89,27 +93,33 @@ SDL_AudioSpec wantedSpec(void* self, SDL_AudioCallback callback) {
 }  // namespace
 
 void AudioOutput::open(bool dummyOnly) {
+  // Without SDL, as without any device: our own clock keeps the pace.
+  if (!sdlLibrary()) {
+    startClockThread();
+    deviceOn_ = true;
+    return;
+  }
   silenceAlsa();
   const SDL_AudioSpec want = wantedSpec(this, &AudioOutput::sdlCallback);
 
   // The program keeps its own signal handling: SDL must not catch SIGINT/SIGTERM.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   // SDL converts to whatever the device really takes.
   auto tryOpen = [&]() -> bool {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ != 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   };
 
   if (!dummyOnly && tryOpen()) {
     silent_ = false;
   } else {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    sdl().SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const bool opened = tryOpen();
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    sdl().SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!opened) {
       startClockThread();
       deviceOn_ = true;
@@ -120,7 +130,7 @@ void AudioOutput::open(bool dummyOnly) {
   sdlAudioInitialised_ = true;
   sdlDevice_ = true;
   realTime_ = true;
-  SDL_PauseAudioDevice(device_, 0);
+  sdl().SDL_PauseAudioDevice(device_, 0);
   deviceOn_ = true;
 }
 
@@ -128,9 +138,9 @@ void AudioOutput::startDevice() {
   if (deviceOn_) return;
   if (sdlDevice_) {
     const SDL_AudioSpec want = wantedSpec(this, &AudioOutput::sdlCallback);
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device_ != 0) {
-      SDL_PauseAudioDevice(device_, 0);
+      sdl().SDL_PauseAudioDevice(device_, 0);
       deviceOn_ = true;
       return;
     }
@@ -141,7 +151,7 @@ void AudioOutput::startDevice() {
 }
 
 void AudioOutput::stopDevice() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (device_ != 0) sdl().SDL_CloseAudioDevice(device_);
   device_ = 0;
   if (clock_.joinable()) {
     clockStop_ = true;

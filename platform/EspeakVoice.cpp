@@ -1,16 +1,17 @@
 // Choosing an espeak-ng voice.
 #include "platform/EspeakVoice.h"
 
-#include <espeak-ng/speak_lib.h>
+#include "platform/LateLibraries.h"
 
 namespace platform {
 
 bool selectEspeakVoice(const std::string& name) {
-  if (name.empty()) return false;
-  if (espeak_SetVoiceByName(name.c_str()) == EE_OK) return true;
+  const EspeakLibrary* es = espeakLibrary();
+  if (name.empty() || !es) return false;
+  if (es->espeak_SetVoiceByName(name.c_str()) == EE_OK) return true;
   espeak_VOICE wanted{};
   wanted.languages = name.c_str();
-  return espeak_SetVoiceByProperties(&wanted) == EE_OK;
+  return es->espeak_SetVoiceByProperties(&wanted) == EE_OK;
 }
 
 }  // namespace platform

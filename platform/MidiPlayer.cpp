@@ -1,8 +1,6 @@
 // MIDI music: FluidSynth rendered inside the mixer, driven by command strings.
 #include "platform/MidiPlayer.h"
 
-#include <fluidsynth.h>
-
 #include <QLoggingCategory>
 #include <algorithm>
 #include <cctype>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "platform/AudioOutput.h"
+#include "platform/LateLibraries.h"
 
 namespace platform {
 
@@ -45,16 +44,21 @@ std::mutex& synthCreation() {
   return m;
 }
 
-// FluidSynth's messages never reach the terminal.
-void routeFluidLog() {
-  static const bool done = [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-      fluid_set_log_function(level, &fluidLog, nullptr);
+// FluidSynth, opened on first use (null when missing), its messages routed
+// so that they never reach the terminal.
+const FluidSynthLibrary* fluidSynth() {
+  static const FluidSynthLibrary* const lib = [] {
+    const FluidSynthLibrary* l = fluidSynthLibrary();
+    for (int level = FLUID_PANIC; l && level < LAST_LOG_LEVEL; ++level) {
+      l->fluid_set_log_function(level, &fluidLog, nullptr);
     }
-    return true;
+    return l;
   }();
-  (void)done;
+  return lib;
 }
+
+// FluidSynth, where it is known to be there (a synth or player exists).
+const FluidSynthLibrary& fl() { return *fluidSynth(); }
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -108,16 +112,15 @@ struct MidiPlayer::Impl final : AudioSource {
   std::vector<float> left = std::vector<float>(kChunk), right = std::vector<float>(kChunk);
 
   Impl(AudioOutput& o, std::string sf) : out(o), soundFontPath(std::move(sf)) {
-    routeFluidLog();
     std::lock_guard lock(mutex);
     startLoading();
   }
 
   ~Impl() override {
     if (loader.joinable()) loader.join();
-    if (player) delete_fluid_player(player);
-    if (synth) delete_fluid_synth(synth);
-    if (settings) delete_fluid_settings(settings);
+    if (player) fl().delete_fluid_player(player);
+    if (synth) fl().delete_fluid_synth(synth);
+    if (settings) fl().delete_fluid_settings(settings);
   }
 
   // Loading the soundfont takes about 0.1 s, too long for the caller of a
@@ -132,19 +135,19 @@ struct MidiPlayer::Impl final : AudioSource {
   }
 
   void load() {
-    fluid_settings_t* st = new_fluid_settings();
+    fluid_settings_t* st = fluidSynth() ? fl().new_fluid_settings() : nullptr;
     fluid_synth_t* sy = nullptr;
     if (st) {
-      fluid_settings_setnum(st, "synth.sample-rate", AudioOutput::kSampleRate);
-      fluid_settings_setstr(st, "player.timing-source", "sample");
-      fluid_settings_setint(st, "synth.lock-memory", 0);
-      fluid_settings_setnum(st, "synth.gain", 0.8);
+      fl().fluid_settings_setnum(st, "synth.sample-rate", AudioOutput::kSampleRate);
+      fl().fluid_settings_setstr(st, "player.timing-source", "sample");
+      fl().fluid_settings_setint(st, "synth.lock-memory", 0);
+      fl().fluid_settings_setnum(st, "synth.gain", 0.8);
       {
         std::lock_guard made(synthCreation());
-        sy = new_fluid_synth(st);
+        sy = fl().new_fluid_synth(st);
       }
-      if (sy && fluid_synth_sfload(sy, soundFontPath.c_str(), 1) == FLUID_FAILED) {
-        delete_fluid_synth(sy);
+      if (sy && fl().fluid_synth_sfload(sy, soundFontPath.c_str(), 1) == FLUID_FAILED) {
+        fl().delete_fluid_synth(sy);
         sy = nullptr;
       }
     }
@@ -153,7 +156,7 @@ struct MidiPlayer::Impl final : AudioSource {
       settings = st;
       synth = sy;
     } else if (st) {
-      delete_fluid_settings(st);
+      fl().delete_fluid_settings(st);
     }
     loading = false;
     if (!waiting.empty()) {
@@ -172,16 +175,16 @@ struct MidiPlayer::Impl final : AudioSource {
   }
 
   bool playing() const {
-    return player && sounding && tailLeft < 0 && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+    return player && sounding && tailLeft < 0 && fl().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
   }
 
   void dropPlayer() {
     if (player) {
-      fluid_player_stop(player);
-      delete_fluid_player(player);
+      fl().fluid_player_stop(player);
+      fl().delete_fluid_player(player);
       player = nullptr;
     }
-    if (synth) fluid_synth_all_sounds_off(synth, -1);
+    if (synth) fl().fluid_synth_all_sounds_off(synth, -1);
     sounding = false;
     waiting.clear();
     name.clear();
@@ -189,17 +192,17 @@ struct MidiPlayer::Impl final : AudioSource {
 
   // Starts `bytes` on the synth. Called with the mutex held, synth present.
   std::uint32_t start(const std::vector<char>& bytes, const std::string& file) {
-    fluid_player_t* p = new_fluid_player(synth);
+    fluid_player_t* p = fl().new_fluid_player(synth);
     if (!p) return mci::kHardware;
-    if (fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
-      delete_fluid_player(p);
+    if (fl().fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
+      fl().delete_fluid_player(p);
       return mci::kInvalidFile;
     }
-    fluid_player_set_loop(p, 1);  // once
+    fl().fluid_player_set_loop(p, 1);  // once
     dropPlayer();
-    fluid_synth_system_reset(synth);
-    if (fluid_player_play(p) != FLUID_OK) {
-      delete_fluid_player(p);
+    fl().fluid_synth_system_reset(synth);
+    if (fl().fluid_player_play(p) != FLUID_OK) {
+      fl().delete_fluid_player(p);
       return mci::kHardware;
     }
     player = p;
@@ -211,7 +214,8 @@ struct MidiPlayer::Impl final : AudioSource {
 
   std::uint32_t play(const std::string& file) {
     if (!isRegularFile(file)) return mci::kFileNotFound;
-    if (!fluid_is_midifile(file.c_str())) return mci::kInvalidFile;
+    if (!fluidSynth()) return mci::kCannotLoadDriver;  // no synthesiser, as without a soundfont
+    if (!fl().fluid_is_midifile(file.c_str())) return mci::kInvalidFile;
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return mci::kInvalidFile;
@@ -253,11 +257,11 @@ struct MidiPlayer::Impl final : AudioSource {
   void release() {
     if (loading || !synth) return;
     if (player) {
-      delete_fluid_player(player);
+      fl().delete_fluid_player(player);
       player = nullptr;
     }
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    fl().delete_fluid_synth(synth);
+    fl().delete_fluid_settings(settings);
     synth = nullptr;
     settings = nullptr;
     name.clear();
@@ -274,7 +278,7 @@ struct MidiPlayer::Impl final : AudioSource {
     int done = 0;
     while (sounding && synth && done < frames) {
       const int n = std::min(kChunk, frames - done);
-      fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
+      fl().fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
       float* dst = buffer + static_cast<std::ptrdiff_t>(done) * AudioOutput::kChannels;
       for (int i = 0; i < n; ++i) {
         dst[i * AudioOutput::kChannels] += left[i];
@@ -283,9 +287,9 @@ struct MidiPlayer::Impl final : AudioSource {
       done += n;
       if (tailLeft < 0) {
         // The tune has ended: let the last notes ring out, then stop rendering.
-        if (player && fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) tailLeft = kTailFrames;
+        if (player && fl().fluid_player_get_status(player) != FLUID_PLAYER_PLAYING) tailLeft = kTailFrames;
       } else if ((tailLeft -= n) <= 0) {
-        fluid_synth_all_sounds_off(synth, -1);
+        fl().fluid_synth_all_sounds_off(synth, -1);
         sounding = false;
       }
     }

@@ -1,10 +1,6 @@
 // The voice: espeak-ng on one worker thread, heard through the mixer.
 #include "platform/SpeechEngine.h"
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
-#include <samplerate.h>
-
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
@@ -22,11 +18,16 @@
 #include "platform/AudioOutput.h"
 #include "knowledge/Cp1252.h"
 #include "platform/EspeakVoice.h"
+#include "platform/LateLibraries.h"
 #include "platform/SpeechText.h"
 
 namespace platform {
 
 namespace {
+
+// espeak-ng and libsamplerate, once the worker has found both.
+const EspeakLibrary& es() { return *espeakLibrary(); }
+const SamplerateLibrary& sr() { return *samplerateLibrary(); }
 
 constexpr int kPauseFrames = AudioOutput::kSampleRate * 150 / 1000;  // between texts
 constexpr int kMouthFrames = AudioOutput::kSampleRate * 30 / 1000;   // one mouth reading
@@ -92,7 +93,7 @@ class Resampler {
 
   void push(const short* wav, int n, std::vector<float>& dest) {
     input_.resize(static_cast<std::size_t>(n));
-    src_short_to_float_array(wav, input_.data(), n);
+    sr().src_short_to_float_array(wav, input_.data(), n);
     process(dest, false);
   }
   void finish(std::vector<float>& dest) {
@@ -102,12 +103,12 @@ class Resampler {
 
  private:
   struct Delete {
-    void operator()(SRC_STATE* s) const { src_delete(s); }
+    void operator()(SRC_STATE* s) const { sr().src_delete(s); }
   };
   static SRC_STATE* newState() {
     int error = 0;
     // Not expected to fail (only for want of memory); the text is then silent.
-    return src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
+    return sr().src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
   }
 
   void process(std::vector<float>& dest, bool last) {
@@ -123,7 +124,7 @@ class Resampler {
       dest.resize(at + room);
       data.data_out = dest.data() + at;
       data.output_frames = static_cast<long>(room);
-      if (src_process(state_.get(), &data) != 0) {
+      if (sr().src_process(state_.get(), &data) != 0) {
         dest.resize(at);
         return;
       }
@@ -184,16 +185,18 @@ class Worker {
   };
 
   void run() {
-    espeak_ng_InitializePath(nullptr);
+    // Without either library, as without espeak-ng's data: no voice.
+    const bool found = espeakLibrary() && samplerateLibrary();
+    if (found) es().espeak_ng_InitializePath(nullptr);
     // An error context keeps espeak-ng from printing; failures only matter
     // as "no voice".
     espeak_ng_ERROR_CONTEXT context = nullptr;
-    ready_ = espeak_ng_Initialize(&context) == ENS_OK &&
-             espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK;
-    if (context) espeak_ng_ClearErrorContext(&context);
+    ready_ = found && es().espeak_ng_Initialize(&context) == ENS_OK &&
+             es().espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) == ENS_OK;
+    if (context) es().espeak_ng_ClearErrorContext(&context);
     if (ready_) {
-      rate_ = espeak_ng_GetSampleRate();
-      espeak_SetSynthCallback(&Worker::synthCallback);
+      rate_ = es().espeak_ng_GetSampleRate();
+      es().espeak_SetSynthCallback(&Worker::synthCallback);
     }
 
     std::unique_lock lock(mutex_);
@@ -226,7 +229,7 @@ class Worker {
       if (ready_) {
         applyVoice(job.voice);
         Context ctx{this, &job, Resampler(rate_, AudioOutput::kSampleRate)};
-        espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+        es().espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                      nullptr, &ctx);
         std::vector<float> tail;
         ctx.resampler.finish(tail);
@@ -262,10 +265,10 @@ class Worker {
       return;
     }
     if (!haveVoice_ || v.voice != voice_.voice) selectVoice(v.voice);
-    espeak_SetParameter(espeakRATE, std::clamp(v.rate, 80, 450), 0);
-    espeak_SetParameter(espeakPITCH, std::clamp(v.pitch, 0, 100), 0);
-    espeak_SetParameter(espeakRANGE, std::clamp(v.range, 0, 100), 0);
-    espeak_SetParameter(espeakVOLUME, std::clamp(v.volume, 0, 200), 0);
+    es().espeak_SetParameter(espeakRATE, std::clamp(v.rate, 80, 450), 0);
+    es().espeak_SetParameter(espeakPITCH, std::clamp(v.pitch, 0, 100), 0);
+    es().espeak_SetParameter(espeakRANGE, std::clamp(v.range, 0, 100), 0);
+    es().espeak_SetParameter(espeakVOLUME, std::clamp(v.volume, 0, 200), 0);
     voice_ = v;
     haveVoice_ = true;
   }
