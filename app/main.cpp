@@ -31,9 +31,6 @@ int main(int argc, char* argv[]) {
   // reads, so that the game could no longer be stopped by them.
   qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
 
-  // The sound system starts on a thread of its own while the windows are made.
-  platform::AudioOutput::shared();
-  screens::startupMark("audio output started");
   QApplication app(argc, argv);
   screens::startupMark("application");
   screens::watchStartup(app);
