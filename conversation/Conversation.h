@@ -182,6 +182,7 @@ struct Step {
   void (Conversation::*handler)();
 };
 
+// clang-format off
 inline constexpr std::array<Step, kTimerCount> kSteps = {{
     {Timer::Main,       "Main",       &Conversation::Main_Timer},
     {Timer::WordIs,     "WordIs",     &Conversation::WordIs_Timer},
@@ -196,6 +197,7 @@ inline constexpr std::array<Step, kTimerCount> kSteps = {{
     {Timer::NoRoom,     "NoRoom",     &Conversation::NoRoom_Timer},
     {Timer::Unreadable, "Unreadable", &Conversation::Unreadable_Timer},
 }};
+// clang-format on
 
 static_assert(
     [] {
@@ -227,6 +229,7 @@ struct ControlPreset {
 // The game screen once the greeting's talk ticks are over: the brain list and
 // the face shown; Yes and No hidden, enabled by the greeting's last tick; the
 // hat hidden; the word box hidden and disabled. A game starts from here.
+// clang-format off
 inline constexpr std::array<ControlPreset, kControlCount> kAfterGreeting = {{
     {Control::Yes,       false, true},
     {Control::No,        false, true},
@@ -235,5 +238,6 @@ inline constexpr std::array<ControlPreset, kControlCount> kAfterGreeting = {{
     {Control::Hat,       false, true},
     {Control::face,      true,  true},
 }};
+// clang-format on
 
 }  // namespace conversation

@@ -520,6 +520,7 @@ void SpeechEngine::Impl::deliver(SpeechEngine* q) {
 std::string SpeechEngine::voiceForLanguageId(int languageId) {
   // Windows language identifiers to espeak-ng voices. Regional variants that
   // espeak-ng lacks take the nearest voice it has.
+  // clang-format off
   static const std::map<int, const char*> voices = {
       {1033, "en-us"}, {2057, "en-gb"}, {3081, "en-gb"}, {4105, "en-us"}, {5129, "en-gb"},
       {6153, "en-gb"}, {7177, "en-gb"}, {8201, "en-029"}, {1031, "de"},  {2055, "de"},
@@ -535,6 +536,7 @@ std::string SpeechEngine::voiceForLanguageId(int languageId) {
       {1081, "hi"},    {1061, "et"},    {1062, "lv"},     {1063, "lt"},  {1039, "is"},
       {1071, "mk"},    {1086, "ms"},    {1089, "sw"},     {1078, "af"},  {1106, "cy"},
   };
+  // clang-format on
   const auto it = voices.find(languageId);
   return it == voices.end() ? "en-us" : it->second;
 }

@@ -32,11 +32,13 @@ struct Puff {
   double dx, dy, r;
   bool front;
 };
+// clang-format off
 constexpr Puff kPuffs[] = {
     {-0.28, -0.10, 0.17, false}, {0.28, -0.12, 0.18, false}, {0.00, -0.22, 0.20, false},
     {-0.16, 0.02, 0.22, true},   {0.17, 0.01, 0.22, true},   {-0.33, 0.08, 0.14, true},
     {0.33, 0.07, 0.15, true},    {0.00, 0.10, 0.21, true},
 };
+// clang-format on
 constexpr QPointF kSparkles[] = {{-0.34, -0.62}, {0.30, -0.48}, {-0.12, -0.85}, {0.40, -0.80}, {0.05, -0.35}};
 
 // `f` is the figure's box, `centreX` the middle of what is drawn in it.

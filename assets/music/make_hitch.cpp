@@ -32,6 +32,7 @@ constexpr int kTempoBpm = 120;
 // The score.
 
 // Chords, one per bar. Intro (2), A (8), B (8), A again (6), ending (2).
+// clang-format off
 const std::vector<std::string> kChords = {
     "Dm", "Dm",                                            // intro
     "Dm", "Dm", "A7", "A7", "Gm", "Dm", "A7", "Dm",        // A
@@ -39,12 +40,14 @@ const std::vector<std::string> kChords = {
     "Dm", "Dm", "A7", "A7", "Gm", "Dm",                    // A again
     "A7", "Dm",                                            // ending
 };
+// clang-format on
 
 // The lead: vibraphone in A, celesta in B, vibraphone again to the end.
 const std::vector<std::string> kIntroLead = {
     "r:8",
     "r:6 A4 C#5",
 };
+// clang-format off
 const std::vector<std::string> kThemeA = {
     "r A4 D5 E5 F5 r E5 D5",
     "C#5:2 D5 r A4:2 r r",
@@ -55,6 +58,8 @@ const std::vector<std::string> kThemeA = {
     "E5 F5 E5 Eb5 D5 C#5 Bb4 A4",
     "D5:2 r A4 D5 r r:2",
 };
+// clang-format on
+// clang-format off
 const std::vector<std::string> kThemeB = {
     "D6:3 C6 Bb5:2 F5:2",
     "C#6:3 Bb5 A5:2 E5:2",
@@ -65,12 +70,14 @@ const std::vector<std::string> kThemeB = {
     "C#5 E5 G5 A5 Bb5 A5 G5 E5",
     "C#5:2 r:2 A4 C#5 E5 G5",
 };
+// clang-format on
 const std::vector<std::string> kEndingLead = {
     "C#5 r E5 r G5 r Bb5 A5",
     "D5+D6 r:5 D6 r",
 };
 
 // The clarinet's answer under the second A and the ending.
+// clang-format off
 const std::vector<std::string> kCounter = {
     "F4:4 D4:4",
     "D4:4 A3:4",
@@ -81,12 +88,15 @@ const std::vector<std::string> kCounter = {
     "C#4:8",
     "D4 r:7",
 };
+// clang-format on
 
 // Pizzicato chords (stabs) and the bass's root and fifth, by chord name.
+// clang-format off
 const std::map<std::string, std::vector<int>> kVoicing = {
     {"Dm", {62, 65, 69}},  {"A7", {61, 64, 67}}, {"Gm", {62, 67, 70}},
     {"Bb", {62, 65, 70}},  {"Gm6", {64, 67, 70}},
 };
+// clang-format on
 const std::map<std::string, std::pair<int, int>> kBassNotes = {
     {"Dm", {38, 45}}, {"A7", {33, 40}}, {"Gm", {31, 38}}, {"Bb", {34, 41}}, {"Gm6", {31, 38}},
 };

@@ -18,6 +18,7 @@ using Lines = std::vector<std::string>;
 
 // Events to bring a fresh game on the animal brain to each stage.
 const std::map<std::string, Script>& toStage() {
+  // clang-format off
   static const std::map<std::string, Script> scripts = {
       {"", {}},
       {"Main", {"=Animal.brn", "Y"}},                      // at node 1
@@ -27,6 +28,7 @@ const std::map<std::string, Script>& toStage() {
       {"AdjustEnd", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}},
       {"PLAY", {"=Animal.brn", "YNY"}},                    // the dead end at node 5
   };
+  // clang-format on
   return scripts;
 }
 
@@ -152,6 +154,7 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
   EXPECT_EQ(h.conv.answer(), row.answerAfter.empty() ? answerBefore : row.answerAfter);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EventsByStage,
     ::testing::Values(
@@ -172,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return (info.param.stage.empty() ? std::string("Empty") : info.param.stage) + "_" + info.param.event;
     });
+// clang-format on
 
 // ---- Controls through a game, right after each step (before any talk tick).
 
@@ -227,6 +231,7 @@ TEST_P(ControlsThroughAGame, StepLeavesTheControlsAsTheGameDescribes) {
 
 // The greeting's last tick leaves the buttons enabled; after that only the
 // ticks and Compare change that.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ControlsThroughAGame,
     ::testing::Values(
@@ -241,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true, true, false, ""},
         ControlsRow{"Cheater", {"=Animal.brn", "YN"}, "Y", true, true, false, false, false, true, true, ""}),
     [](const auto& info) { return info.param.after; });
+// clang-format on
 
 // ---- Spoken lines of whole games, exact and in order, and where each game ends.
 
@@ -275,6 +281,7 @@ Lines operator+(Lines a, const Lines& b) {
 }
 const Lines kWrongo = {"I know I am close, Please type your word in my Brain and hit enter"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SpokenLines,
     ::testing::Values(
@@ -346,6 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PLAY",
                  0}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // ---- Pacing by step: the count each step leaves and whether it starts the clock.
 
@@ -359,6 +367,7 @@ TEST_F(Game, EveryStepPacesItsLinesAsTheTableSays) {
     int ticks;
     bool startsClock;
   };
+  // clang-format off
   const std::vector<Expect> expected = {
       {Timer::Main, 26, true},   {Timer::Main, 26, true},     {Timer::Main, 12, true},
       {Timer::Main, 12, true},   {Timer::Main, 44, true},     {Timer::WordIs, 40, true},
@@ -370,6 +379,7 @@ TEST_F(Game, EveryStepPacesItsLinesAsTheTableSays) {
       {Timer::Main, 12, true},   {Timer::Cheater, 10, false},                             // game 3
       {Timer::Unreadable, 30, true},
   };
+  // clang-format on
   ASSERT_EQ(steps.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE("step " + std::to_string(i) + " " + std::string(nameOf(steps[i].timer)));
@@ -428,6 +438,7 @@ TEST_P(StepCalls, StepMakesExactlyTheseCallsInThisOrder) {
 
 const std::string kAnimation = "setInterval Animation 100";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, StepCalls,
     ::testing::Values(
@@ -477,6 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"setInterval Unreadable 0", kAnimation, "speak Sorry - I cannot read that Brain",
                       "speak Please choose another Brain or Exit", "setVisible brainBox 1"}}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(Game, ClicksInTheListStartAGameOrArmTheComplaint) {
   ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
@@ -583,6 +595,7 @@ TEST_P(EnterInTheBox, TakesAWordOrQuestionAndSwallowsASlip) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EnterInTheBox,
     ::testing::Values(BoxRow{"WordLosesItsQuestionMark", "NewClue", "mouse?", "MOUSE"},
@@ -602,6 +615,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxRow{"MarkOnlyQuestion", "Compare", "?", ""},
                       BoxRow{"BlanksAndMarksQuestion", "Compare", " ?? ", ""}),
     [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // The slip that spoiled brains: Enter pressed again once the word was taken.
 TEST_F(Game, EnterPressedTwiceAfterTheWordStoresNoEmptyQuestion) {
@@ -732,10 +746,12 @@ TEST_P(WrongGuessDeepDown, PlayerHearsBeforeTypingWhetherTheBranchCanLearn) {
   EXPECT_EQ(h.tree.textAt(row.wordAt), "DEEP");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WrongGuessDeepDown,
                          ::testing::Values(GuessRow{49999, true}, GuessRow{50000, false},
                                            GuessRow{65535, false}, GuessRow{100000, false}),
                          [](const auto& info) { return std::to_string(info.param.wordAt); });
+// clang-format on
 
 // A record 0 in the file replaces the prompt: a word at node 0 has no room for a lesson either.
 TEST_F(Game, WordInThePromptCellCannotLearn) {
@@ -858,6 +874,7 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
   EXPECT_EQ(h.window.spoken().size(), 2u) << "answers start nothing";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableBrain,
                          ::testing::Values(BadBrain{"Missing", "Gone.brn", ""}, BadBrain{"Folder", "Dir.brn", "/"},
                                            BadBrain{"Empty", "Empty.brn", "\r\n"},
@@ -866,4 +883,5 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableBrain,
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
+// clang-format on
 }  // namespace conversation::testing

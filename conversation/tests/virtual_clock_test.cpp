@@ -89,6 +89,7 @@ TEST(Delivery, KeysReachOnlyAnOpenBoxAndAreAppliedAfterTheHandler) {
     std::string typedBefore;
     std::string boxAfter;
   };
+  // clang-format off
   const std::vector<Key> keys = {
       {'w', "", "W"},
       {0xE9, "W", "W\xC9"},          // é becomes É
@@ -97,6 +98,7 @@ TEST(Delivery, KeysReachOnlyAnOpenBoxAndAreAppliedAfterTheHandler) {
       {'1', "W\xC9\x9F\xDF", "W\xC9\x9F\xDF" "1"},
       {13, "W\xC9\x9F\xDF" "1", "W\xC9\x9F\xDF" "1\n"},
   };
+  // clang-format on
   for (const Key& k : keys) {
     ASSERT_TRUE(typeKey(conv, window, k.code));
     EXPECT_EQ(conv.typedText(), k.typedBefore) << k.code;

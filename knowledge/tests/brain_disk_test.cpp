@@ -109,6 +109,7 @@ TEST(TwoGames, LessonThatNoLongerFitsIsRefusedAndTheTableBecomesTheFile) {
   Game a(folder.path(), "Animals.brn");
   const Lesson lesson = lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?");
   // What another game or an author may have left there meanwhile.
+  // clang-format off
   const std::pair<const char*, std::string> changed[] = {
       {"a question on the path changed", top(7) + rec(1, "IS IT ALIVE?") + rec(2, "ROCK") +
                                              rec(3, "DOES IT BARK?") + rec(6, "CAT") + rec(7, "DOG")},
@@ -119,6 +120,7 @@ TEST(TwoGames, LessonThatNoLongerFitsIsRefusedAndTheTableBecomesTheFile) {
            rec(7, "IS IT BIG?") + rec(14, "PUG") + rec(15, "HOUND")},
       {"the path's end emptied", top(3) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOG")},
   };
+  // clang-format on
   for (const auto& [why, bytes] : changed) {
     SCOPED_TRACE(why);
     writeAll(folder / "Animals.brn", bytes);

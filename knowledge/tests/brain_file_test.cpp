@@ -82,6 +82,7 @@ struct ParseCase {
 
 TEST(BrainReader, ReadsEveryAcceptableInput) {
   const std::string longText(70000, 'L');
+  // clang-format off
   const ParseCase cases[] = {
       {"top line only", " 0 \r\n", 0, {}},
       {"example", " 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n", 3,
@@ -108,6 +109,7 @@ TEST(BrainReader, ReadsEveryAcceptableInput) {
       {"mixed line ends", " 7 \n 1 Q?\r 2 A\r\n 3 B\n\r 7 C", 7, {{1, "Q?"}, {2, "A"}, {3, "B"}, {7, "C"}}},
       {"a lone CR inside a text ends it", " 7 \r\n 2 A\r3 B\r\n 7 C\r\n", 7, {{2, "A"}, {3, "B"}, {7, "C"}}},
   };
+  // clang-format on
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
     BrainTree tree;
@@ -252,10 +254,12 @@ TEST(BrainFileTest, WhatIsWrittenReadsBackTheSame) {
   TempFolder folder;
   BrainTree tree;
   tree.setTopIndex(100000);
+  // clang-format off
   const std::vector<std::pair<int, std::string>> cells = {
       {1, "IS IT BIG?"}, {2, "A, B"}, {3, "\"QUOTED\" START"}, {4, "TRAILING  "},
       {5, "\xC9T\xC9 \x80"}, {99999, "DEEP"}, {100000, "LAST"}};
   for (const auto& [i, text] : cells) tree.setText(i, text);
+  // clang-format on
   BrainFile file(tree, folder.path());
   writeAll(folder.path() / "Round.brn", " 0 \r\n");
   ASSERT_TRUE(file.loadBrain("Round.brn"));

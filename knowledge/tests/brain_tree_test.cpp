@@ -153,6 +153,7 @@ TEST(BrainTreeTest, LessonThatCannotFitIsRefusedAndWritesNothing) {
 TEST(Cp1252, UpperCaseRuleOfTheCodePage) {
   struct Case {
     unsigned char in, out;
+  // clang-format off
   } cases[] = {
       {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'?', '?'}, {13, 13},
       {0xE0, 0xC0},  // à
@@ -167,6 +168,7 @@ TEST(Cp1252, UpperCaseRuleOfTheCodePage) {
       {0x83, 0x83},  // ƒ stays
       {0xAA, 0xAA}, {0xBA, 0xBA},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(knowledge::upperCp1252(c.in), c.out) << int(c.in);
   EXPECT_EQ(knowledge::upperCp1252(std::string_view("bob")), "BOB");
 }
@@ -186,6 +188,7 @@ TEST(Cp1252, ConvertsBothWaysForEveryByte) {
 TEST(Cp1252, FileNamesInTheCodePage) {
   struct Case {
     std::string name, cp1252;
+  // clang-format off
   } cases[] = {
       {"Word.brn", "Word.brn"},
       {"Caf\xC3\xA9.brn", "Caf\xE9.brn"},                    // é
@@ -198,6 +201,7 @@ TEST(Cp1252, FileNamesInTheCodePage) {
       {"\xF4\x90\x80\x80.brn", "\xF4\x90\x80\x80.brn"},          // above U+10FFFF
       {"\x80.brn", "\x80.brn"},                              // a lone continuation byte
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(knowledge::fileNameToCp1252(c.name), c.cp1252) << c.name;
 }
 

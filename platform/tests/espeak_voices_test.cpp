@@ -32,12 +32,14 @@ std::string currentLanguage() {
 }
 
 TEST(VoiceForLanguageIdTest, NamedLanguagesAndUnknownIds) {
+  // clang-format off
   const std::pair<int, const char*> table[] = {
       {1033, "en-us"}, {2057, "en-gb"}, {1031, "de"},    {1036, "fr"},  {1034, "es"},
       {3082, "es"},    {1040, "it"},    {1043, "nl"},    {1046, "pt-br"}, {2070, "pt"},
       {1049, "ru"},    {1041, "ja"},    {2052, "cmn"},   {0, "en-us"},  {-1, "en-us"},
       {99999, "en-us"}, {1024, "en-us"},
   };
+  // clang-format on
   for (const auto& [id, voice] : table) EXPECT_EQ(SpeechEngine::voiceForLanguageId(id), voice) << id;
 }
 

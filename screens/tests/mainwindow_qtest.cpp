@@ -507,6 +507,7 @@ void MainWindowTest::gameThroughTheWindow() {
   QVERIFY(w.inputWord()->isHidden());
   click(w.yesButton());   // the question describes SAND
 
+  // clang-format off
   const std::vector<std::string> expected = {
       "Hello, BOB" + std::string(kGreetingTail),
       "Think of a Animal and I will try to Guess it, ready?",
@@ -517,6 +518,7 @@ void MainWindowTest::gameThroughTheWindow() {
       "Does the question", "IS IT FINE?", "describe", "SAND",
       "Thanks BOB, That word has been added to my Brain."};
   QCOMPARE(f.spoken, expected);
+  // clang-format on
   QCOMPARE(f.folder.read("Animal.brn"),
            QByteArray(" 5 \r\n 1            IS IT AN ANIMAL?\r\n 2            IS IT FINE?\r\n"
                       " 3            DOG\r\n 4            ROCK\r\n 5            SAND\r\n"));

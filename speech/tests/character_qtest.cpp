@@ -29,6 +29,7 @@ struct Control {
   QRect rect;
   bool mustStayClear;  // else: should
 };
+// clang-format off
 const Control kControls[] = {
     {"brain list", QRect(312, 120, 105, 41), true},
     {"word box", QRect(288, 144, 153, 13), true},
@@ -36,6 +37,7 @@ const Control kControls[] = {
     {"Yes", QRect(144, 400, 57, 57), true},
     {"face", QRect(245, 229, 122, 183), false},
 };
+// clang-format on
 
 const char kGreeting[] =
     "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. "

@@ -43,6 +43,7 @@ void expectScanMatchesReader(std::string_view bytes) {
 }  // namespace
 
 TEST(BrainScan, AgreesWithTheReaderOnOddInputs) {
+  // clang-format off
   const std::vector<std::string> inputs = {
       "",
       " 0 \r\n",
@@ -53,6 +54,7 @@ TEST(BrainScan, AgreesWithTheReaderOnOddInputs) {
       " +4 \r\n -0 ZERO\r\n 004 FOUR\r\n",
       " 4x \r\n", " 4 \r\n 1A\r\n", " 100001 \r\n", " 4 \r\n 100001 X\r\n", " -3 \r\n",
   };
+  // clang-format on
   for (const std::string& input : inputs) expectScanMatchesReader(input);
 
   // Random bytes after a small top line. Every record read has an index below
@@ -126,6 +128,7 @@ TEST_P(CheckFindings, ExactlyTheseFindings) {
 const std::string kGood = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOES IT BARK?") +
                           rec(6, "CAT") + rec(7, "DOG");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckFindings,
     testing::Values(
@@ -176,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadBrain{"QuestionMarkThenBlank", brainOf("root: Q?\n  yes: IS IT? \n  no: CAT\n"),
                  {{Issue::TrailingBlank, Severity::Note, 0}}}),
     [](const testing::TestParamInfo<BadBrain>& info) { return info.param.name; });
+// clang-format on
 
 // A road of 15 Yes answers reaches node 65535; a question there leads past the
 // table, and a word there cannot learn.

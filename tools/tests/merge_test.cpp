@@ -165,6 +165,7 @@ const std::string kChainTheirs1 = chainWith("T1?(X, DEEP)");
 const std::string kChainTheirs2 = chainWith("T1?(X, T2?(Y, DEEP))");
 const std::string kChainGrafted = chainWith("M1?(A, T1?(X, DEEP))");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeRules,
     testing::Values(
@@ -239,6 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
              "graft@8191"},
         Case{"GraftPastTheTablePreferTheirs", kChainMine2.c_str(), kChainTheirs1.c_str(), kChain.c_str(),
              Side::Theirs, kChainTheirs1.c_str(), "conflict>theirs@8191"}));
+// clang-format on
 
 TEST(Merge, ReportNamesNodesTextsAndLosses) {
   BrainTree mine, theirs, out;

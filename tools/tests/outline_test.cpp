@@ -130,6 +130,7 @@ TEST_P(OutlineErrors, StopAtTheFirstErrorWithItsLine) {
   EXPECT_EQ(r.error.find('\n'), std::string::npos);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutlineErrors,
     testing::Values(
@@ -154,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadOutline{"TopAfterRoot", "root: Q?\ntop 3\n", 2, "before the root"},
         BadOutline{"TextAboveTop", "top 2\nroot: Q?\n  yes: X\n  no: Y\n", 3, "above 'top 2'"}),
     [](const testing::TestParamInfo<BadOutline>& info) { return info.param.name; });
+// clang-format on
 
 // Random brains in the form the game saves them: brain -> outline -> brain gives
 // the same bytes, and outline -> brain -> outline the same outline.
