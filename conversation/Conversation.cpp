@@ -249,9 +249,7 @@ void Conversation::BranchFull_Timer() {
 
 // Armed by Wrongo where no lesson fits. Ends the game as a dead end does;
 // nothing is written.
-void Conversation::NoRoom_Timer() {
-  endEarly(Timer::NoRoom, ticks::kNoRoom, lines::kNoRoom, lines::kClickSubject);
-}
+void Conversation::NoRoom_Timer() { endEarly(Timer::NoRoom, ticks::kNoRoom, lines::kNoRoom, lines::kClickSubject); }
 
 // Armed by brainBox_Click when the chosen brain could not be loaded: no game
 // starts, and the list comes back.

@@ -19,10 +19,10 @@ inline constexpr const char* kDefaultName = "Dedozi";
 
 // Everything Dr. Zarvo says in a game, apart from node texts and typed texts.
 namespace lines {
-inline constexpr const char* kHelloPrefix = "Hello, ";          // + playerName +
+inline constexpr const char* kHelloPrefix = "Hello, ";  // + playerName +
 inline constexpr const char* kHelloSuffix =
     " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is called Word.";
-inline constexpr const char* kWellPrefix = "Well, ";            // + playerName +
+inline constexpr const char* kWellPrefix = "Well, ";  // + playerName +
 inline constexpr const char* kWellSuffix = ", I think your word is";
 inline constexpr const char* kAmIRight = "Am I right?";
 inline constexpr const char* kRighto = "Ha, Ha, I am right again!!! Please choose a Brain or Exit";
@@ -31,17 +31,16 @@ inline constexpr const char* kTypeQuestion = "Type a question that will help me 
 inline constexpr const char* kFrom = "from";
 inline constexpr const char* kDoesTheQuestion = "Does the question";
 inline constexpr const char* kDescribe = "describe";
-inline constexpr const char* kThanksPrefix = "Thanks ";        // + playerName +
+inline constexpr const char* kThanksPrefix = "Thanks ";  // + playerName +
 inline constexpr const char* kThanksSuffix = ", That word has been added to my Brain.";
 inline constexpr const char* kCheater = "Sorry - It has to be Animal, Vegetable or Mineral";
 inline constexpr const char* kClickSubject = "Click on a subject again";
 // Said where answers lead below the end of the node table (then kClickSubject).
 inline constexpr const char* kBranchFull = "Sorry - This branch of my Brain is full";
 // Said after a wrong guess where no lesson fits (then kClickSubject).
-inline constexpr const char* kNoRoom =
-    "You got me, but this branch of my Brain is full and cannot learn your word";
+inline constexpr const char* kNoRoom = "You got me, but this branch of my Brain is full and cannot learn your word";
 // Said when the lesson could not be written to the brain file.
-inline constexpr const char* kNotSavedPrefix = "Sorry ";      // + playerName +
+inline constexpr const char* kNotSavedPrefix = "Sorry ";  // + playerName +
 inline constexpr const char* kNotSavedSuffix = ", My Brain could not be saved, so that word will be forgotten.";
 // Said when the chosen brain cannot be loaded.
 inline constexpr const char* kUnreadable = "Sorry - I cannot read that Brain";

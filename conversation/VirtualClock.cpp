@@ -8,8 +8,7 @@
 
 namespace conversation {
 
-VirtualClock::VirtualClock(RecordingWindow& window, Handler handler)
-    : window_(window), handler_(std::move(handler)) {
+VirtualClock::VirtualClock(RecordingWindow& window, Handler handler) : window_(window), handler_(std::move(handler)) {
   for (Timer t : kAllTimers) {
     Slot& s = slots_[static_cast<size_t>(t)];
     s.interval = window_.interval(t);

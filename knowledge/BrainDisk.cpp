@@ -54,8 +54,8 @@ std::string temporaryName(std::string_view fileName) {
 
 #ifndef _WIN32
 
-bool readBrainBytes(const std::filesystem::path& path, std::string_view name, std::string& bytes,
-                    std::string* error, bool* missing) {
+bool readBrainBytes(const std::filesystem::path& path, std::string_view name, std::string& bytes, std::string* error,
+                    bool* missing) {
   if (missing) *missing = false;
   const std::string who(name);
   auto notABrain = [&](mode_t mode) {
@@ -145,7 +145,8 @@ bool resolveLinks(const std::filesystem::path& path, std::string_view name, std:
     std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
     if (n < 0 || static_cast<size_t>(n) >= link.size()) {
-      setError(error, "cannot follow the link " + std::string(name) + ": " + std::strerror(n < 0 ? errno : ENAMETOOLONG));
+      setError(error,
+               "cannot follow the link " + std::string(name) + ": " + std::strerror(n < 0 ? errno : ENAMETOOLONG));
       return false;
     }
     link.resize(static_cast<size_t>(n));
@@ -160,8 +161,7 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // releases the lock
 }
 
-bool FolderLock::acquire(const std::filesystem::path& folder, std::string_view name, std::string* error,
-                         int attempts) {
+bool FolderLock::acquire(const std::filesystem::path& folder, std::string_view name, std::string* error, int attempts) {
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
     setError(error, "cannot lock the folder of " + std::string(name) + ": " + std::strerror(errno));
@@ -192,7 +192,8 @@ bool replaceLocked(const std::filesystem::path& target, std::string_view name, s
   mode_t mode;
   if (exists) {
     if (!S_ISREG(old.st_mode)) {
-      setError(error, who + (S_ISDIR(old.st_mode) ? " is a folder, not a brain" : " is not a regular file, not a brain"));
+      setError(error,
+               who + (S_ISDIR(old.st_mode) ? " is a folder, not a brain" : " is not a regular file, not a brain"));
       return false;
     }
     // Root may write anything; a file without any write permission bit is
@@ -212,7 +213,8 @@ bool replaceLocked(const std::filesystem::path& target, std::string_view name, s
   const std::filesystem::path folder = folderOf(target);
   const std::string temp = (folder / temporaryName(target.filename().string())).string();
   // Under the lock no other save writes this name: what is there is left over.
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return fail("cannot remove an old temporary file of " + who, errno);
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+    return fail("cannot remove an old temporary file of " + who, errno);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return fail("cannot write in the folder of " + who, errno);
 
@@ -263,8 +265,8 @@ bool replaceLocked(const std::filesystem::path& target, std::string_view name, s
 
 #else  // _WIN32: no links to follow, no folder lock; the same replacement by rename.
 
-bool readBrainBytes(const std::filesystem::path& path, std::string_view name, std::string& bytes,
-                    std::string* error, bool* missing) {
+bool readBrainBytes(const std::filesystem::path& path, std::string_view name, std::string& bytes, std::string* error,
+                    bool* missing) {
   if (missing) *missing = false;
   const std::string who(name);
   std::error_code ec;
@@ -303,8 +305,7 @@ bool readBrainBytes(const std::filesystem::path& path, std::string_view name, st
 
 namespace disk {
 
-bool resolveLinks(const std::filesystem::path& path, std::string_view, std::filesystem::path& target,
-                  std::string*) {
+bool resolveLinks(const std::filesystem::path& path, std::string_view, std::filesystem::path& target, std::string*) {
   target = path;
   return true;
 }

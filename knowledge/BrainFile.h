@@ -50,8 +50,7 @@ bool readBrainBytes(const std::filesystem::path& path, std::string_view name, st
 // folder. A file without write permission is not replaced. On any failure
 // the old file is untouched, the temporary file is removed, and false comes
 // back with one line in *error.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes,
-                 std::string* error = nullptr);
+bool replaceFile(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
 // What a game learnt after a wrong guess, with what it saw on its way there,
 // so that a save can tell whether the brain file changed since it was loaded.

@@ -70,9 +70,7 @@ bool BrainTree::learnWord(std::string_view answer, std::string newWord, std::str
   return true;
 }
 
-void BrainTree::setTopIndex(int top) {
-  topIndex_ = top < 0 ? 0 : top > kLastIndex ? kLastIndex : top;
-}
+void BrainTree::setTopIndex(int top) { topIndex_ = top < 0 ? 0 : top > kLastIndex ? kLastIndex : top; }
 
 void BrainTree::clearCells() {
   for (const std::int32_t i : written_) {

@@ -16,7 +16,7 @@ NodeKind kindOf(std::string_view text);
 
 class BrainTree {
  public:
-  static constexpr int kLastIndex = 100000;     // cells 0..100000
+  static constexpr int kLastIndex = 100000;      // cells 0..100000
   static constexpr int kLastLessonNode = 49999;  // 2 * 49999 + 1 = 99999
 
   // Every cell empty, topIndex 0, nodeIndex 0. The table grows with the

@@ -52,9 +52,7 @@ std::string upperCp1252(std::string_view text) {
   return out;
 }
 
-char32_t cp1252ToCodePoint(unsigned char c) {
-  return (c >= 0x80 && c <= 0x9F) ? kHigh[c - 0x80] : c;
-}
+char32_t cp1252ToCodePoint(unsigned char c) { return (c >= 0x80 && c <= 0x9F) ? kHigh[c - 0x80] : c; }
 
 int codePointToCp1252(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
@@ -82,8 +80,10 @@ std::string utf8ToCp1252(std::string_view utf8, char replacement) {
     bool ok = extra >= 0 && i + extra < utf8.size() + (extra == 0 ? 1 : 0);
     for (int k = 1; ok && k <= extra; ++k) {
       unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cont & 0x3F);
+      if ((cont & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (cont & 0x3F);
     }
     if (!ok) {
       out += replacement;

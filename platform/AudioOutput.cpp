@@ -61,9 +61,7 @@ std::unique_ptr<AudioOutput> AudioOutput::withSilentDevice() {
   return out;
 }
 
-std::unique_ptr<AudioOutput> AudioOutput::withoutDevice() {
-  return std::unique_ptr<AudioOutput>(new AudioOutput);
-}
+std::unique_ptr<AudioOutput> AudioOutput::withoutDevice() { return std::unique_ptr<AudioOutput>(new AudioOutput); }
 
 AudioOutput::~AudioOutput() { close(); }
 

@@ -27,8 +27,7 @@ QString driveCFolder() {
 QString mapDrivePath(const QString& windowsPath, const QString& driveC) {
   QString p = windowsPath;
   p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  if (p.size() >= 3 && p[0].toLower() == QLatin1Char('c') && p[1] == QLatin1Char(':') &&
-      p[2] == QLatin1Char('/')) {
+  if (p.size() >= 3 && p[0].toLower() == QLatin1Char('c') && p[1] == QLatin1Char(':') && p[2] == QLatin1Char('/')) {
     return QDir::cleanPath(driveC + QLatin1Char('/') + p.mid(3));
   }
   return windowsPath;

@@ -28,19 +28,19 @@ bool openLateLibrary(const char* soname, const char* const* names, void** slots,
 // every thread that asks meanwhile waits for it.
 #define ZARVO_LATE_NAME(f) #f,
 #define ZARVO_LATE_FILL(f) table.f = reinterpret_cast<decltype(table.f)>(slots[i++]);
-#define ZARVO_LATE_LIBRARY(Table, getter, soname, LIST)                        \
-  const Table* getter() {                                                       \
-    static const Table* const lib = []() -> const Table* {                     \
-      static const char* const names[] = {LIST(ZARVO_LATE_NAME)};              \
-      constexpr int count = static_cast<int>(std::size(names));                \
-      void* slots[count];                                                       \
-      if (!openLateLibrary(soname, names, slots, count)) return nullptr;       \
-      static Table table;                                                       \
-      int i = 0;                                                                \
-      LIST(ZARVO_LATE_FILL)                                                     \
-      return &table;                                                            \
-    }();                                                                        \
-    return lib;                                                                 \
+#define ZARVO_LATE_LIBRARY(Table, getter, soname, LIST)                  \
+  const Table* getter() {                                                \
+    static const Table* const lib = []() -> const Table* {               \
+      static const char* const names[] = {LIST(ZARVO_LATE_NAME)};        \
+      constexpr int count = static_cast<int>(std::size(names));          \
+      void* slots[count];                                                \
+      if (!openLateLibrary(soname, names, slots, count)) return nullptr; \
+      static Table table;                                                \
+      int i = 0;                                                         \
+      LIST(ZARVO_LATE_FILL)                                              \
+      return &table;                                                     \
+    }();                                                                 \
+    return lib;                                                          \
   }
 
 ZARVO_LATE_LIBRARY(SdlLibrary, sdlLibrary, "libSDL2-2.0.so.0", ZARVO_SDL_FUNCTIONS)

@@ -48,16 +48,16 @@ bool openLateLibrary(const char* soname, const char* const* names, void** slots,
   X(fluid_player_get_status)          \
   X(fluid_is_midifile)
 
-#define ZARVO_ESPEAK_FUNCTIONS(X)  \
-  X(espeak_ng_InitializePath)      \
-  X(espeak_ng_Initialize)          \
-  X(espeak_ng_InitializeOutput)    \
-  X(espeak_ng_ClearErrorContext)   \
-  X(espeak_ng_GetSampleRate)       \
-  X(espeak_SetSynthCallback)       \
-  X(espeak_Synth)                  \
-  X(espeak_SetParameter)           \
-  X(espeak_SetVoiceByName)         \
+#define ZARVO_ESPEAK_FUNCTIONS(X) \
+  X(espeak_ng_InitializePath)     \
+  X(espeak_ng_Initialize)         \
+  X(espeak_ng_InitializeOutput)   \
+  X(espeak_ng_ClearErrorContext)  \
+  X(espeak_ng_GetSampleRate)      \
+  X(espeak_SetSynthCallback)      \
+  X(espeak_Synth)                 \
+  X(espeak_SetParameter)          \
+  X(espeak_SetVoiceByName)        \
   X(espeak_SetVoiceByProperties)
 
 #define ZARVO_SAMPLERATE_FUNCTIONS(X) \
@@ -87,9 +87,9 @@ struct SamplerateLibrary {
 // others wait for it). Null when the library or one of its functions is
 // missing: the program then goes on without that sound, as it does without a
 // device, a soundfont or the voice's data.
-const SdlLibrary* sdlLibrary();               // libSDL2-2.0.so.0
+const SdlLibrary* sdlLibrary();                // libSDL2-2.0.so.0
 const FluidSynthLibrary* fluidSynthLibrary();  // libfluidsynth.so.3
-const EspeakLibrary* espeakLibrary();         // libespeak-ng.so.1
+const EspeakLibrary* espeakLibrary();          // libespeak-ng.so.1
 const SamplerateLibrary* samplerateLibrary();  // libsamplerate.so.0
 
 }  // namespace platform

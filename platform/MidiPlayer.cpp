@@ -21,7 +21,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kChunk = 512;                                   // frames a synth call
+constexpr int kChunk = 512;  // frames a synth call
 // FluidSynth itself lets the last notes ring for a few seconds before it
 // reports the end; after that only the reverb's last half second remains.
 constexpr std::int64_t kTailFrames = AudioOutput::kSampleRate / 2;
@@ -31,9 +31,7 @@ constexpr std::int64_t kTailFrames = AudioOutput::kSampleRate / 2;
 // failures through its return codes, and the library's chatter is no failure.
 Q_LOGGING_CATEGORY(lcFluid, "zarvo.fluidsynth", QtInfoMsg)
 
-void fluidLog(int level, const char* message, void*) {
-  qCDebug(lcFluid, "fluidsynth (level %d): %s", level, message);
-}
+void fluidLog(int level, const char* message, void*) { qCDebug(lcFluid, "fluidsynth (level %d): %s", level, message); }
 
 // FluidSynth fills its tables of default modulators when the first synth of
 // the process is made, without a lock: two synths made at once on two threads
@@ -100,7 +98,7 @@ struct MidiPlayer::Impl final : AudioSource {
 
   mutable std::mutex mutex;  // guards everything below; held while rendering
   std::condition_variable loaded;
-  std::thread loader;         // loads the soundfont, off the caller's thread
+  std::thread loader;  // loads the soundfont, off the caller's thread
   bool loading = false;
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
@@ -313,8 +311,7 @@ bool MidiPlayer::isPlaying() const {
   return d_->playing() || !d_->waiting.empty();
 }
 
-std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply,
-                                  unsigned replyLength) {
+std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply, unsigned replyLength) {
   if (reply && replyLength > 0) reply[0] = '\0';
   std::vector<std::string> words;
   if (!splitCommand(commandString, words)) return mci::kNoClosingQuote;
@@ -326,8 +323,7 @@ std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply,
   return verb == "play" ? d_->play(words[1]) : d_->stop(words[1]);
 }
 
-std::uint32_t mciSendString(const std::string& command, char* reply, unsigned replyLength,
-                            void* /*callbackWindow*/) {
+std::uint32_t mciSendString(const std::string& command, char* reply, unsigned replyLength, void* /*callbackWindow*/) {
   return MidiPlayer::shared().command(command, reply, replyLength);
 }
 

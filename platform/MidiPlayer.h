@@ -50,8 +50,7 @@ class MidiPlayer {
   // The file name may be in double quotes. `reply` (when not null and
   // replyLength > 0) gets an empty, terminated string. On an error nothing
   // changes: the music that was playing plays on.
-  std::uint32_t command(const std::string& commandString, char* reply = nullptr,
-                        unsigned replyLength = 0);
+  std::uint32_t command(const std::string& commandString, char* reply = nullptr, unsigned replyLength = 0);
 
   // A tune is playing (started and neither stopped nor ended).
   bool isPlaying() const;
@@ -63,7 +62,6 @@ class MidiPlayer {
 
 // The program's multimedia command function: MidiPlayer::shared().command().
 // `callbackWindow` is not used (no notifications).
-std::uint32_t mciSendString(const std::string& command, char* reply, unsigned replyLength,
-                            void* callbackWindow);
+std::uint32_t mciSendString(const std::string& command, char* reply, unsigned replyLength, void* callbackWindow);
 
 }  // namespace platform

@@ -66,9 +66,9 @@ struct Channel {
 
   // Playback, advanced by the mixer.
   bool frontStarted = false;
-  std::size_t offset = 0;     // frames of the front text heard
-  std::size_t nextMark = 0;   // first mark of the front text not yet passed
-  std::int64_t pause = 0;     // frames of silence still owed before the next text
+  std::size_t offset = 0;    // frames of the front text heard
+  std::size_t nextMark = 0;  // first mark of the front text not yet passed
+  std::int64_t pause = 0;    // frames of silence still owed before the next text
   double mouthSum = 0.0;
   int mouthCount = 0;
 
@@ -88,8 +88,7 @@ struct Channel {
 // resampled alone; the output keeps the input's timing (no delay to make up).
 class Resampler {
  public:
-  Resampler(int inRate, int outRate)
-      : ratio_(static_cast<double>(outRate) / inRate), state_(newState()) {}
+  Resampler(int inRate, int outRate) : ratio_(static_cast<double>(outRate) / inRate), state_(newState()) {}
 
   void push(const short* wav, int n, std::vector<float>& dest) {
     input_.resize(static_cast<std::size_t>(n));
@@ -229,8 +228,7 @@ class Worker {
       if (ready_) {
         applyVoice(job.voice);
         Context ctx{this, &job, Resampler(rate_, AudioOutput::kSampleRate)};
-        es().espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
-                     nullptr, &ctx);
+        es().espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &ctx);
         std::vector<float> tail;
         ctx.resampler.finish(tail);
         std::lock_guard lock(ch.mutex);
@@ -250,9 +248,9 @@ class Worker {
   static void standIn(Job& job) {
     Utterance& u = *job.utterance;
     const std::size_t chars = job.utf8.size();
-    const std::int64_t frames = std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(chars) * AudioOutput::kSampleRate * 30 / 1000,
-        AudioOutput::kSampleRate / 10, AudioOutput::kSampleRate * 3);
+    const std::int64_t frames =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(chars) * AudioOutput::kSampleRate * 30 / 1000,
+                                 AudioOutput::kSampleRate / 10, AudioOutput::kSampleRate * 3);
     std::lock_guard lock(job.channel->mutex);
     u.samples.assign(static_cast<std::size_t>(frames), 0.0f);
     const auto n = static_cast<std::int64_t>(u.words.size());
@@ -294,8 +292,7 @@ class Worker {
         const int word = wordAtOrAfter(u.words, e->text_position - 1);
         if (word < 0 || word <= ctx->lastWord) continue;
         ctx->lastWord = word;
-        const std::int64_t frame =
-            static_cast<std::int64_t>(e->sample) * AudioOutput::kSampleRate / ctx->worker->rate_;
+        const std::int64_t frame = static_cast<std::int64_t>(e->sample) * AudioOutput::kSampleRate / ctx->worker->rate_;
         const std::int64_t floor = u.marks.empty() ? 0 : u.marks.back().frame;
         u.marks.push_back({std::max(frame, floor), word});
       }
@@ -322,8 +319,7 @@ class Worker {
 
 class Voice final : public AudioSource {
  public:
-  Voice(std::shared_ptr<Channel> channel, const AudioOutput& out)
-      : channel_(std::move(channel)), out_(out) {}
+  Voice(std::shared_ptr<Channel> channel, const AudioOutput& out) : channel_(std::move(channel)), out_(out) {}
 
   bool busy() const override {
     std::lock_guard lock(channel_->mutex);
@@ -362,9 +358,8 @@ class Voice final : public AudioSource {
         }
         if (out_.isRealTime()) break;  // not made yet: a gap rather than a stall
         const std::size_t have = u.samples.size();
-        if (!ch.dataArrived.wait_for(lock, kRenderWait, [&] {
-              return ch.closed || u.done || u.samples.size() > have;
-            })) {
+        if (!ch.dataArrived.wait_for(lock, kRenderWait,
+                                     [&] { return ch.closed || u.done || u.samples.size() > have; })) {
           break;
         }
         continue;
@@ -434,17 +429,17 @@ struct SpeechEngine::Impl {
   Voice voice{channel, out};
   VoiceSettings settings;
   int lastId = 0;
-  int pending = 0;                  // spoken and not yet finished
-  std::map<int, QString> texts;     // by id, until finished
+  int pending = 0;               // spoken and not yet finished
+  std::map<int, QString> texts;  // by id, until finished
 
   explicit Impl(AudioOutput& o) : out(o) {}
   void deliver(SpeechEngine* q);
 };
 
-SpeechEngine::SpeechEngine(AudioOutput& out, QObject* parent)
-    : QObject(parent), d_(std::make_unique<Impl>(out)) {
+SpeechEngine::SpeechEngine(AudioOutput& out, QObject* parent) : QObject(parent), d_(std::make_unique<Impl>(out)) {
   d_->channel->wake = [this] {
-    QMetaObject::invokeMethod(this, [this] { d_->deliver(this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { d_->deliver(this); }, Qt::QueuedConnection);
   };
   Worker::instance();  // starts espeak-ng now rather than at the first text
   out.addSource(&d_->voice);
@@ -495,15 +490,9 @@ void SpeechEngine::Impl::deliver(SpeechEngine* q) {
   for (const Note& n : notes) {
     if (!alive) return;  // a slot deleted us
     switch (n.kind) {
-      case Note::Started:
-        emit q->textStarted(n.id, texts[n.id]);
-        break;
-      case Note::Word:
-        emit q->wordStarted(n.id, n.position, n.length);
-        break;
-      case Note::Mouth:
-        emit q->mouthOpen(n.level);
-        break;
+      case Note::Started: emit q->textStarted(n.id, texts[n.id]); break;
+      case Note::Word: emit q->wordStarted(n.id, n.position, n.length); break;
+      case Note::Mouth: emit q->mouthOpen(n.level); break;
       case Note::Finished:
         --pending;
         texts.erase(n.id);
@@ -515,7 +504,6 @@ void SpeechEngine::Impl::deliver(SpeechEngine* q) {
     }
   }
 }
-
 
 std::string SpeechEngine::voiceForLanguageId(int languageId) {
   // Windows language identifiers to espeak-ng voices. Regional variants that

@@ -12,9 +12,8 @@ namespace screens {
 
 FormWindow::FormWindow(const QString& caption, const QColor& background, const QFont& font, int lineHeight,
                        const QColor& textColour, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   startupMark("window: font chosen");
   setWindowTitle(caption);
   setFont(font);

@@ -88,8 +88,7 @@ QStringList windowFaces() {
   // faces Debian packages, and is 13 px high like the named face. Liberation
   // Sans Bold (fonts-liberation) ends them at 527 to 564 px. DejaVu Sans Bold
   // would cut them at 631 to 673 px.
-  return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
-          QStringLiteral("Nimbus Sans")};
+  return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")};
 }
 
 QFont windowFont() {

@@ -104,8 +104,7 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
   p.drawControl(QStyle::CE_PushButtonBevel, opt);
   QRect caption = rect().adjusted(2, 2, -2, -2);
   if (isDown()) caption.translate(1, 1);
-  p.drawItemText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(),
-                 QPalette::ButtonText);
+  p.drawItemText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text(), QPalette::ButtonText);
   if (hasFocus()) {
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
@@ -319,8 +318,9 @@ void MainWindow::readBrainList() {
   // when brains are added to or taken from the folder. Files only, hidden ones
   // left out, the pattern's letters of either case; names in alphabetical
   // order, small and capital letters alike.
-  const QStringList names = QDir(QStringLiteral(".")).entryList({QString::fromLatin1(kBrainPattern)}, QDir::Files,
-                                                                 QDir::Name | QDir::IgnoreCase);
+  const QStringList names =
+      QDir(QStringLiteral("."))
+          .entryList({QString::fromLatin1(kBrainPattern)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   brainBox_->addItems(names);
 }
 

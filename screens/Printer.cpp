@@ -10,8 +10,8 @@ int averageCharWidth(const QFont& font) {
   // The average of the small letters and the blank, each by how often it
   // occurs in English text: the classic measure of a font's average width.
   // (Fonts' own figures differ, as newer fonts average all their glyphs.)
-  static constexpr int kPerMille[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                        56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2, 166};
+  static constexpr int kPerMille[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                        56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
   const QFontMetricsF m(font);
   qreal sum = 0;
   for (int i = 0; i < 26; ++i) sum += kPerMille[i] * m.horizontalAdvance(QChar(u'a' + i));
@@ -33,14 +33,9 @@ void Printer::print(std::initializer_list<PrintItem> items) {
       pos_.rx() += metrics_.horizontalAdvance(item.text);
     }
     switch (item.sep) {
-      case Sep::LineEnd:
-        pos_ = QPoint(0, pos_.y() + lineHeight_);
-        break;
-      case Sep::Semicolon:
-        break;
-      case Sep::Comma:
-        pos_.setX((pos_.x() / zoneWidth() + 1) * zoneWidth());
-        break;
+      case Sep::LineEnd: pos_ = QPoint(0, pos_.y() + lineHeight_); break;
+      case Sep::Semicolon: break;
+      case Sep::Comma: pos_.setX((pos_.x() / zoneWidth() + 1) * zoneWidth()); break;
     }
   }
 }

@@ -42,9 +42,7 @@ QString applyTypingRule(const QString& text, int* pos) {
 
 std::string toCp1252(const QString& text) { return knowledge::utf8ToCp1252(text.toStdString()); }
 
-QString fromCp1252(const std::string& bytes) {
-  return QString::fromStdString(knowledge::cp1252ToUtf8(bytes));
-}
+QString fromCp1252(const std::string& bytes) { return QString::fromStdString(knowledge::cp1252ToUtf8(bytes)); }
 
 QValidator::State TypingRuleValidator::validate(QString& input, int& pos) const {
   input = applyTypingRule(input, &pos);
@@ -81,9 +79,7 @@ bool runKey(const KeyPress& handler, QKeyEvent* event, const std::function<void(
 }
 }  // namespace
 
-NameBox::NameBox(QWidget* parent) : QLineEdit(parent) {
-  setValidator(new TypingRuleValidator(this));
-}
+NameBox::NameBox(QWidget* parent) : QLineEdit(parent) { setValidator(new TypingRuleValidator(this)); }
 
 void NameBox::keyPressEvent(QKeyEvent* event) {
   if (runKey(keyPress_, event, [this](const QString& s) { insert(s); }))
@@ -138,8 +134,7 @@ void WordBox::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QInputMethodEvent ruled(event->preeditString(), event->attributes());
-  ruled.setCommitString(applyTypingRule(event->commitString()), event->replacementStart(),
-                        event->replacementLength());
+  ruled.setCommitString(applyTypingRule(event->commitString()), event->replacementStart(), event->replacementLength());
   QTextEdit::inputMethodEvent(&ruled);
   event->setAccepted(ruled.isAccepted());
 }

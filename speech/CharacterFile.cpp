@@ -25,8 +25,7 @@ QList<int> numbers(const QByteArray& value, int count, int lo, int hi) {
     bool ok = false;
     const int n = p.toInt(&ok);
     if (!ok || n < lo || n > hi) {
-      throw Fail{QStringLiteral("'%1' is not a number from %2 to %3")
-                     .arg(QString::fromLatin1(p)).arg(lo).arg(hi)};
+      throw Fail{QStringLiteral("'%1' is not a number from %2 to %3").arg(QString::fromLatin1(p)).arg(lo).arg(hi)};
     }
     out.push_back(n);
   }
@@ -68,27 +67,20 @@ const std::map<QByteArray, Setter>& setters() {
          s.figure = QRect(n[0], n[1], n[2], n[3]);
        }},
       {"voice", [](CharacterSettings& s, const QByteArray& v) { s.voice.language = word(v, false); }},
-      {"voice-variant",
-       [](CharacterSettings& s, const QByteArray& v) { s.voice.variant = word(v, true); }},
-      {"voice-rate",
-       [](CharacterSettings& s, const QByteArray& v) { s.voice.rate = number(v, 80, 450); }},
-      {"voice-pitch",
-       [](CharacterSettings& s, const QByteArray& v) { s.voice.pitch = number(v, 0, 99); }},
-      {"voice-range",
-       [](CharacterSettings& s, const QByteArray& v) { s.voice.range = number(v, 0, 99); }},
-      {"voice-volume",
-       [](CharacterSettings& s, const QByteArray& v) { s.voice.volume = number(v, 0, 200); }},
+      {"voice-variant", [](CharacterSettings& s, const QByteArray& v) { s.voice.variant = word(v, true); }},
+      {"voice-rate", [](CharacterSettings& s, const QByteArray& v) { s.voice.rate = number(v, 80, 450); }},
+      {"voice-pitch", [](CharacterSettings& s, const QByteArray& v) { s.voice.pitch = number(v, 0, 99); }},
+      {"voice-range", [](CharacterSettings& s, const QByteArray& v) { s.voice.range = number(v, 0, 99); }},
+      {"voice-volume", [](CharacterSettings& s, const QByteArray& v) { s.voice.volume = number(v, 0, 200); }},
       {"balloon-fill", [](CharacterSettings& s, const QByteArray& v) { s.balloonFill = colour(v); }},
-      {"balloon-border",
-       [](CharacterSettings& s, const QByteArray& v) { s.balloonBorder = colour(v); }},
+      {"balloon-border", [](CharacterSettings& s, const QByteArray& v) { s.balloonBorder = colour(v); }},
       {"balloon-text", [](CharacterSettings& s, const QByteArray& v) { s.balloonText = colour(v); }},
       {"balloon-font",
        [](CharacterSettings& s, const QByteArray& v) {
          if (v.isEmpty()) throw Fail{QStringLiteral("no font named")};
          s.balloonFont = QString::fromUtf8(v);
        }},
-      {"balloon-font-size",
-       [](CharacterSettings& s, const QByteArray& v) { s.balloonFontPixels = number(v, 6, 72); }},
+      {"balloon-font-size", [](CharacterSettings& s, const QByteArray& v) { s.balloonFontPixels = number(v, 6, 72); }},
       {"balloon-text-width",
        [](CharacterSettings& s, const QByteArray& v) { s.balloonTextWidth = number(v, 60, 800); }},
   };
@@ -139,9 +131,7 @@ std::optional<CharacterFile> parseCharacterFile(const QByteArray& bytes, QString
     try {
       setter->second(file.settings, value);
     } catch (const Fail& f) {
-      return fail(QStringLiteral("line %1 (%2): %3")
-                      .arg(lineNo)
-                      .arg(QString::fromLatin1(key), f.reason));
+      return fail(QStringLiteral("line %1 (%2): %3").arg(lineNo).arg(QString::fromLatin1(key), f.reason));
     }
   }
   if (!headerEnded) return fail(QStringLiteral("no figure after the settings"));

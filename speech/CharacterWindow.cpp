@@ -85,8 +85,8 @@ void drawSparkles(QPainter& p, const QRectF& f, double centreX, double t) {
 }  // namespace
 
 CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timing timing)
-    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::NoDropShadowWindowHint),
       figure_(figure),
       timing_(timing),
       born_(timing.clock->now()),
@@ -192,7 +192,8 @@ void CharacterWindow::tick() {
   refresh(false);
   // One shot at a time, set for the next change of the picture: while the
   // figure stands still between breaths and blinks, nothing wakes the program.
-  if (isVisible()) timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
+  if (isVisible())
+    timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
 }
 
 qint64 CharacterWindow::nextChange(qint64 now) const {
@@ -251,9 +252,9 @@ QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
       }
     }
     const qreal dpr = a.devicePixelRatio();
-    changed = right < 0 ? QRect()
-                        : QRectF(left / dpr, top / dpr, (right - left + 1) / dpr, (bottom - top + 1) / dpr)
-                              .toAlignedRect();
+    changed = right < 0
+                  ? QRect()
+                  : QRectF(left / dpr, top / dpr, (right - left + 1) / dpr, (bottom - top + 1) / dpr).toAlignedRect();
   }
   return *poseChanges_.insert(key, changed);
 }
@@ -282,7 +283,8 @@ void CharacterWindow::refresh(bool force) {
     // Only what changed is drawn again, and only what the shape lets show
     // matters: a blink or a mouth redraws its own few pixels; a breath, which
     // moves the whole figure, what the new shape covers.
-    if (!force && shownKey_ >= 0) dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : shape.boundingRect();
+    if (!force && shownKey_ >= 0)
+      dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : shape.boundingRect();
     shownKey_ = key;
     shownPose_ = pose_;
     shownBob_ = bob_;

@@ -53,8 +53,7 @@ std::optional<Figure> Figure::fromSvg(const QByteArray& svg, QString* error) {
   const QRectF box = f.svg_->viewBoxF();
   const QRectF mouth = f.svg_->transformForElement(QStringLiteral("mouth-closed"))
                            .mapRect(f.svg_->boundsOnElement(QStringLiteral("mouth-closed")));
-  f.mouth_ = QPointF((mouth.center().x() - box.x()) / box.width(),
-                     (mouth.center().y() - box.y()) / box.height());
+  f.mouth_ = QPointF((mouth.center().x() - box.x()) / box.width(), (mouth.center().y() - box.y()) / box.height());
   return f;
 }
 
@@ -90,8 +89,8 @@ QImage Figure::render(const Pose& pose, QSize size, qreal dpr) const {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF box = svg_->viewBoxF();
-  const QTransform toImage = QTransform::fromScale(size.width() / box.width(), size.height() / box.height())
-                                 .translate(-box.x(), -box.y());
+  const QTransform toImage =
+      QTransform::fromScale(size.width() / box.width(), size.height() / box.height()).translate(-box.x(), -box.y());
   for (const QString& part : partsFor(pose)) {
     const QRectF bounds = svg_->transformForElement(part).mapRect(svg_->boundsOnElement(part));
     if (bounds.isEmpty()) continue;
@@ -107,8 +106,7 @@ QRegion opaqueRegion(const QImage& image, int threshold) {
   bits.setColor(0, qRgb(255, 255, 255));  // 0: outside
   bits.setColor(1, qRgb(0, 0, 0));        // 1: inside (QBitmap's "set")
   bits.fill(0);
-  const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied ||
-                              image.format() == QImage::Format_ARGB32
+  const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
                           ? image
                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   bool any = false;

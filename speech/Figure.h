@@ -34,9 +34,8 @@ class Figure {
   // (eyes-closed to eyes-open, mouth-small and mouth-wide to each other or to
   // mouth-closed, arm-wave to arm-rest).
   static inline const QStringList kRequiredParts{"body", "eyes-open", "mouth-closed", "arm-rest"};
-  static inline const QStringList kAllParts{"body",       "eyes-open",   "eyes-closed",
-                                            "mouth-closed", "mouth-small", "mouth-wide",
-                                            "arm-rest",   "arm-wave"};
+  static inline const QStringList kAllParts{"body",        "eyes-open",  "eyes-closed", "mouth-closed",
+                                            "mouth-small", "mouth-wide", "arm-rest",    "arm-wave"};
 
   // Reads the SVG; returns nothing (and a reason in `error`) when it is not a
   // readable SVG document or lacks a required part.

@@ -18,9 +18,7 @@ void Voice::use(const VoiceParams& params) {
   apply(params);
 }
 
-std::string Voice::languageFor(int languageId) const {
-  return platform::SpeechEngine::voiceForLanguageId(languageId);
-}
+std::string Voice::languageFor(int languageId) const { return platform::SpeechEngine::voiceForLanguageId(languageId); }
 
 namespace {
 

@@ -68,9 +68,8 @@ BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, con
 }
 
 WordBalloon::WordBalloon(QWidget* gameWindow, Timing timing)
-    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                              Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                              Qt::NoDropShadowWindowHint),
+    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                              Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
       hideTimer_(timing.clock->makeTimer([this] {
         hide();
         segments_.clear();
@@ -188,8 +187,7 @@ void WordBalloon::relayout() {
   QTextLayout layout;
   QSizeF textSize = layOut(layout, joined(nullptr), font_, textWidth_);
   if (layout.lineCount() > kVisibleLines) textSize.setHeight(layout.lineAt(kVisibleLines).y());
-  const QSize body(int(std::ceil(textSize.width())) + 2 * kPadX,
-                   int(std::ceil(textSize.height())) + 2 * kPadY);
+  const QSize body(int(std::ceil(textSize.width())) + 2 * kPadX, int(std::ceil(textSize.height())) + 2 * kPadY);
   QScreen* screen = QGuiApplication::screenAt(mouth_);
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

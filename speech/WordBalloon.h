@@ -22,9 +22,9 @@ struct CharacterSettings;
 // right of the figure when it fits on `screen`, else to its left, else on the
 // side with more room; moved vertically and horizontally to stay on `screen`.
 struct BalloonPlacement {
-  QRect rect;          // the window, tail included
-  bool tailLeft;       // the tail sticks out of the left side (balloon right of the figure)
-  int tailY;           // the tail's height, in the window's coordinates
+  QRect rect;     // the window, tail included
+  bool tailLeft;  // the tail sticks out of the left side (balloon right of the figure)
+  int tailY;      // the tail's height, in the window's coordinates
 };
 BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& screen);
 
@@ -32,11 +32,11 @@ class WordBalloon : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kTail = 14;        // how far the tail sticks out
-  static constexpr int kGap = 2;          // between the figure and the tail's tip
+  static constexpr int kTail = 14;  // how far the tail sticks out
+  static constexpr int kGap = 2;    // between the figure and the tail's tip
   static constexpr int kPadX = 10, kPadY = 7;
-  static constexpr int kMaxLines = 7;     // a longer sentence starts a new balloon
-  static constexpr int kVisibleLines = 9; // a longer text scrolls as it is spoken
+  static constexpr int kMaxLines = 7;      // a longer sentence starts a new balloon
+  static constexpr int kVisibleLines = 9;  // a longer text scrolls as it is spoken
   static constexpr int kHideDelayMs = 1500;
 
   // Lingers after the speech by `timing`'s clock.

@@ -23,13 +23,15 @@ namespace {
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
   auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(xcb_intern_atom_reply(c, cookie, nullptr),
+                                                                   &std::free);
   return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 std::string windowName(xcb_connection_t* c, xcb_window_t w) {
   auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr), &std::free);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(xcb_get_property_reply(c, cookie, nullptr),
+                                                                    &std::free);
   if (!r) return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(r.get())),
                      static_cast<std::size_t>(xcb_get_property_value_length(r.get())));
@@ -39,7 +41,8 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 int closeWindow(xcb_connection_t* c, xcb_window_t root, const char* title) {
   auto cookie = xcb_query_tree(c, root);
-  std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(xcb_query_tree_reply(c, cookie, nullptr), &std::free);
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(xcb_query_tree_reply(c, cookie, nullptr),
+                                                                     &std::free);
   if (!tree) return 1;
   const xcb_window_t* kids = xcb_query_tree_children(tree.get());
   const int n = xcb_query_tree_children_length(tree.get());
@@ -105,8 +108,10 @@ int main(int argc, char** argv) {
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   int rc = 2;
-  if (std::strcmp(argv[1], "close") == 0) rc = closeWindow(c, root, argv[2]);
-  else if (std::strcmp(argv[1], "map-time") == 0 && argc >= 4) rc = mapTime(c, root, argv[2], argv + 3);
+  if (std::strcmp(argv[1], "close") == 0)
+    rc = closeWindow(c, root, argv[2]);
+  else if (std::strcmp(argv[1], "map-time") == 0 && argc >= 4)
+    rc = mapTime(c, root, argv[2], argv + 3);
   xcb_disconnect(c);
   return rc;
 }

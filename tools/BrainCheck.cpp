@@ -84,9 +84,7 @@ std::vector<Finding> checkTree(const BrainTree& tree) {
   auto error = [&](Issue issue, std::string message) {
     out.push_back({Severity::Error, issue, 0, std::move(message)});
   };
-  auto note = [&](Issue issue, std::string message) {
-    out.push_back({Severity::Note, issue, 0, std::move(message)});
-  };
+  auto note = [&](Issue issue, std::string message) { out.push_back({Severity::Note, issue, 0, std::move(message)}); };
 
   int withText = 0;
   for (int i = 1; i <= kLast; ++i) withText += !tree.textAt(i).empty();
@@ -243,8 +241,8 @@ std::vector<Finding> checkBrain(std::string_view bytes) {
       add(Severity::Error, Issue::IgnoredLines, scan.ignoredFirstLine,
           lines + (one ? " comes" : " come") + " after the record for node " + std::to_string(stop.index) +
               " on line " + std::to_string(stop.line) +
-              ", which stops the reading (its index is at least the top index " + std::to_string(scan.top) +
-              "), and" + neverRead);
+              ", which stops the reading (its index is at least the top index " + std::to_string(scan.top) + "), and" +
+              neverRead);
     }
   }
 

@@ -14,23 +14,23 @@ enum class Severity { Error, Note };
 
 // What a finding is about; tests and tools match on this, people read the message.
 enum class Issue {
-  Unloadable,         // the game cannot load the file at all
-  IgnoredLines,       // lines after the record that stops the reading
-  AboveTop,           // the stopping record lies above the top index: read, then dropped by a save
-  PromptRecord,       // a record for cell 0: replaces the prompt, never saved
-  DuplicateRecord,    // two records for one cell: the earlier text is lost
-  ChangedBySave,      // a text that a save and a load do not give back the same
-  Unreachable,        // cells below a node that is not a question
-  QuestionLeaf,       // a question with both sides empty
-  EmptySide,          // a question with one side empty
-  OutsideTable,       // a question whose side lies past the end of the table
-  DuplicateWord,      // one word at two or more leaves
-  NoRoom,             // a leaf too deep for a lesson
-  DeadEnd,            // note: a dead end the game can reach
-  BlankBrain,         // note: no root question; the first game learns one
-  EmptyRecord,        // note: a record without text, dropped by a save
-  TrailingBlank,      // note: a text that ends in a blank
-  Layout,             // note: bytes that differ from what the game writes
+  Unloadable,       // the game cannot load the file at all
+  IgnoredLines,     // lines after the record that stops the reading
+  AboveTop,         // the stopping record lies above the top index: read, then dropped by a save
+  PromptRecord,     // a record for cell 0: replaces the prompt, never saved
+  DuplicateRecord,  // two records for one cell: the earlier text is lost
+  ChangedBySave,    // a text that a save and a load do not give back the same
+  Unreachable,      // cells below a node that is not a question
+  QuestionLeaf,     // a question with both sides empty
+  EmptySide,        // a question with one side empty
+  OutsideTable,     // a question whose side lies past the end of the table
+  DuplicateWord,    // one word at two or more leaves
+  NoRoom,           // a leaf too deep for a lesson
+  DeadEnd,          // note: a dead end the game can reach
+  BlankBrain,       // note: no root question; the first game learns one
+  EmptyRecord,      // note: a record without text, dropped by a save
+  TrailingBlank,    // note: a text that ends in a blank
+  Layout,           // note: bytes that differ from what the game writes
 };
 
 struct Finding {
@@ -49,12 +49,12 @@ std::vector<Finding> checkTree(const knowledge::BrainTree& tree);
 
 struct BrainStats {
   int top = 0;
-  int words = 0;        // reachable leaves with a text (dead ends not included)
-  int questions = 0;    // reachable questions, the prompt not included
+  int words = 0;      // reachable leaves with a text (dead ends not included)
+  int questions = 0;  // reachable questions, the prompt not included
   int deadEnds = 0;
-  int emptyLeaves = 0;  // reachable leaves without a text
-  int unreachable = 0;  // cells with a text the game never reaches
-  int deepest = 0;      // depth of the deepest leaf: the number of questions above it
+  int emptyLeaves = 0;      // reachable leaves without a text
+  int unreachable = 0;      // cells with a text the game never reaches
+  int deepest = 0;          // depth of the deepest leaf: the number of questions above it
   double averageDepth = 0;  // over every reachable leaf
   int leaves = 0;
   // Room: for each reachable leaf, the lessons that still fit there in a row,
@@ -62,7 +62,7 @@ struct BrainStats {
   int leastRoom = 0;
   int leastRoomNode = 0;
   int mostRoom = 0;
-  int fullLeaves = 0;   // leaves where no lesson fits
+  int fullLeaves = 0;  // leaves where no lesson fits
 };
 
 BrainStats brainStats(const knowledge::BrainTree& tree);

@@ -65,8 +65,8 @@ std::string formatDot(const BrainTree& tree, std::string_view title) {
     if (!reachable[i]) attrs += ", color=gray60, fontcolor=gray50";
     out += "  n" + std::to_string(i) + " [" + attrs + "];\n";
     if (i != 1) {
-      out += "  n" + std::to_string(i / 2) + " -> n" + std::to_string(i) + " [label=\"" +
-             (i % 2 == 1 ? "yes" : "no") + "\"];\n";
+      out += "  n" + std::to_string(i / 2) + " -> n" + std::to_string(i) + " [label=\"" + (i % 2 == 1 ? "yes" : "no") +
+             "\"];\n";
     }
   }
   out += "}\n";

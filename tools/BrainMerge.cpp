@@ -138,8 +138,8 @@ class Merger {
     settle();
     MergeResult result;
     report(result);
-    result.ok = std::none_of(points_.begin(), points_.end(),
-                             [](const auto& p) { return p.second.action == Action::Open; });
+    result.ok =
+        std::none_of(points_.begin(), points_.end(), [](const auto& p) { return p.second.action == Action::Open; });
     if (result.ok) {
       build(1, out);
       out.setTopIndex(static_cast<int>(top_));
@@ -260,10 +260,10 @@ class Merger {
     const std::vector<Index> atMine = leavesOf(mine_, ml, word);
     const std::vector<Index> atTheirs = leavesOf(theirs_, tl, word);
     if (atMine.size() != 1 || atTheirs.size() != 1) {
-      const std::string where = atMine.empty() || atTheirs.empty() ? "is not below both"
-                                                                  : "stands at more than one leaf below them";
-      conflict(p, sides + ", and " + (baseHolds(p) ? "the base's word " : "their shared word ") + quoted(word) +
-                      " " + where);
+      const std::string where =
+          atMine.empty() || atTheirs.empty() ? "is not below both" : "stands at more than one leaf below them";
+      conflict(p, sides + ", and " + (baseHolds(p) ? "the base's word " : "their shared word ") + quoted(word) + " " +
+                      where);
       return;
     }
     Point pt;
@@ -338,11 +338,10 @@ class Merger {
           const std::string& word = mine_.textAt(pt.anchorMine);
           const bool question = isQuestion(theirs_, l.from);
           std::string why = "both taught at " + quoted(word) + " (mine " + quoted(mine_.textAt(p)) + ", theirs " +
-                            quoted(theirs_.textAt(p)) + "), but with theirs' subtree in the place of " +
-                            quoted(word) + " at node " + std::to_string(pt.anchorMine) + ", theirs' " +
-                            (question ? "question " : "word ") + quoted(theirs_.textAt(l.from)) +
-                            " would be at node " + std::to_string(l.highest) + ", past 49999" +
-                            (question ? "" : ", where no lesson fits");
+                            quoted(theirs_.textAt(p)) + "), but with theirs' subtree in the place of " + quoted(word) +
+                            " at node " + std::to_string(pt.anchorMine) + ", theirs' " +
+                            (question ? "question " : "word ") + quoted(theirs_.textAt(l.from)) + " would be at node " +
+                            std::to_string(l.highest) + ", past 49999" + (question ? "" : ", where no lesson fits");
           conflict(p, std::move(why));
           changed = true;
         }
@@ -415,8 +414,8 @@ class Merger {
         e.graftedAt = pt.anchorMine;
         const std::string& word = mine_.textAt(pt.anchorMine);
         const Index root = placedRoot(pt, p);
-        e.message = "node " + std::to_string(p) + ": both taught at " + quoted(word) + ": mine's " + quoted(m) +
-                    " stays, and ";
+        e.message =
+            "node " + std::to_string(p) + ": both taught at " + quoted(word) + ": mine's " + quoted(m) + " stays, and ";
         if (!isQuestion(theirs_, root)) {
           e.message += "theirs' " + quoted(t) + " and what lies below it bring no word that mine lacks";
         } else {
@@ -536,8 +535,7 @@ class Merger {
 
 }  // namespace
 
-MergeResult mergeBrains(const BrainTree& mine, const BrainTree& theirs, const MergeOptions& options,
-                        BrainTree& out) {
+MergeResult mergeBrains(const BrainTree& mine, const BrainTree& theirs, const MergeOptions& options, BrainTree& out) {
   return Merger(mine, theirs, options).run(out);
 }
 

@@ -26,8 +26,8 @@ std::vector<char> textBelow(const BrainTree& tree) {
   return has;
 }
 
-void writeNode(const BrainTree& tree, const std::vector<char>& has, int index, int level,
-               std::string_view label, std::string& out) {
+void writeNode(const BrainTree& tree, const std::vector<char>& has, int index, int level, std::string_view label,
+               std::string& out) {
   out.append(static_cast<std::size_t>(2 * level), ' ');
   out += label;
   out += ':';
@@ -107,8 +107,7 @@ OutlineResult parseOutline(std::string_view bytes, BrainTree& into) {
       while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
       long long value = -1;
       auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-      if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() || value < 0 ||
-          value > kLast) {
+      if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() || value < 0 || value > kLast) {
         return fail(lineNo, "'top' needs a whole number from 0 to 100000");
       }
       haveTop = true;
@@ -149,7 +148,8 @@ OutlineResult parseOutline(std::string_view bytes, BrainTree& into) {
                                 "' needs a node above it: indent it two blanks more than its parent");
       }
       if (path.empty()) return fail(lineNo, "a node before the root");
-      if (level > path.size()) return fail(lineNo, "the indentation goes more than one level deeper than the line above");
+      if (level > path.size())
+        return fail(lineNo, "the indentation goes more than one level deeper than the line above");
       const long long parent = path[level - 1];
       const long long child = label == "yes" ? 2 * parent + 1 : 2 * parent;
       if (child > kLast) {
@@ -186,7 +186,8 @@ OutlineResult parseOutline(std::string_view bytes, BrainTree& into) {
 }
 
 bool looksLikeUtf8(std::string_view bytes) {
-  const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const bool high =
+      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (!high) return false;
   return knowledge::cp1252ToUtf8(knowledge::utf8ToCp1252(bytes, '\x01')) == bytes;
 }

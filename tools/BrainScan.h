@@ -13,8 +13,8 @@ namespace tools {
 struct ScannedRecord {
   std::size_t line = 0;  // 1-based line where the record's index starts
   int index = 0;
-  std::string text;      // the text the reader stores
-  std::string raw;       // the whole line as it stands in the file, without CR LF
+  std::string text;  // the text the reader stores
+  std::string raw;   // the whole line as it stands in the file, without CR LF
 };
 
 struct BrainScan {

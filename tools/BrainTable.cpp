@@ -24,8 +24,7 @@ void collectWords(const BrainTree& tree, int node, std::vector<int>& words) {
     case NodeKind::Word:
       if (!tree.textAt(node).empty()) words.push_back(node);
       return;
-    case NodeKind::DeadEnd:
-      return;
+    case NodeKind::DeadEnd: return;
   }
 }
 

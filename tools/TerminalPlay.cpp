@@ -61,9 +61,8 @@ std::string outputLine(std::string line, bool utf8) {
 
 }  // namespace
 
-int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile,
-                   const std::string& typedName, std::istream& input, std::ostream& spoken,
-                   std::ostream& messages, bool utf8) {
+int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile, const std::string& typedName,
+                   std::istream& input, std::ostream& spoken, std::ostream& messages, bool utf8) {
   conversation::RecordingWindow window;
   // The game screen as the greeting leaves it; the greeting itself is not
   // played: the terminal starts at the brain's prompt.
@@ -112,8 +111,7 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
     const bool yesNo = window.isVisible(Control::Yes) && window.isEnabled(Control::Yes) &&
                        window.isVisible(Control::No) && window.isEnabled(Control::No);
     if (!yesNo) {
-      messages << "zarvo-brain: the game waits for nothing the terminal can give (stage \"" << conv.stage()
-               << "\")\n";
+      messages << "zarvo-brain: the game waits for nothing the terminal can give (stage \"" << conv.stage() << "\")\n";
       return kPlayFailed;
     }
     messages << "yes or no? " << std::flush;
@@ -133,8 +131,8 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
 
   if (!conv.lastError().empty()) {
     // The game names files by their bare name; say which folder it worked in.
-    messages << "zarvo-brain: " << (folder == "." ? std::string() : "in " + folder.string() + ": ")
-             << conv.lastError() << "\n";
+    messages << "zarvo-brain: " << (folder == "." ? std::string() : "in " + folder.string() + ": ") << conv.lastError()
+             << "\n";
     return kPlayFailed;
   }
   return kPlayDone;

@@ -28,8 +28,7 @@ inline constexpr int kPlayEndOfInput = 3;  // the input ended before the game di
 // Windows-1252 bytes in and out; with `utf8` the input lines and `typedName`
 // are read as UTF-8 (characters the code page lacks become "?") and spoken
 // lines are written as UTF-8.
-int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile,
-                   const std::string& typedName, std::istream& input, std::ostream& spoken,
-                   std::ostream& messages, bool utf8 = false);
+int playInTerminal(const std::filesystem::path& folder, const std::string& brainFile, const std::string& typedName,
+                   std::istream& input, std::ostream& spoken, std::ostream& messages, bool utf8 = false);
 
 }  // namespace tools

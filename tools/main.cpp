@@ -291,7 +291,9 @@ int runCheck(const std::vector<std::string>& args) {
       out += f.message;
       out += '\n';
     }
-    out += arg + ": " + (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
+    out +=
+        arg + ": " +
+        (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
     if (fileNotes > 0) out += ", " + std::to_string(fileNotes) + (fileNotes == 1 ? " note" : " notes");
     out += '\n';
     if (!writeRaw(out)) return kFailed;
@@ -333,11 +335,12 @@ int runStats(const std::vector<std::string>& args) {
   if (s.words + s.emptyLeaves == 0) {
     out += "room left:    no leaf can learn\n";
   } else {
-    out += "room left:    at least " + std::to_string(s.leastRoom) + " lessons in a row at every leaf (fewest at node " +
-           std::to_string(s.leastRoomNode) + "), at most " + std::to_string(s.mostRoom);
-    out += s.fullLeaves == 0 ? std::string("; no leaf is full")
-                             : "; " + std::to_string(s.fullLeaves) + (s.fullLeaves == 1 ? " leaf is" : " leaves are") +
-                                   " full";
+    out += "room left:    at least " + std::to_string(s.leastRoom) +
+           " lessons in a row at every leaf (fewest at node " + std::to_string(s.leastRoomNode) + "), at most " +
+           std::to_string(s.mostRoom);
+    out += s.fullLeaves == 0
+               ? std::string("; no leaf is full")
+               : "; " + std::to_string(s.fullLeaves) + (s.fullLeaves == 1 ? " leaf is" : " leaves are") + " full";
     out += "\n";
   }
   return writeRaw(out) ? kOk : kFailed;
@@ -514,8 +517,8 @@ int runMerge(const std::vector<std::string>& args) {
   for (const tools::MergeEvent& e : result.events) report += e.message + "\n";
   if (result.events.empty()) report += "mine and theirs hold the same tree\n";
   if (!result.ok) {
-    report += std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") +
-              ", nothing written\n";
+    report +=
+        std::to_string(result.conflicts) + (result.conflicts == 1 ? " conflict" : " conflicts") + ", nothing written\n";
   } else if (dryRun) {
     report += "dry run: nothing written\n";
   }

@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int kPpq = 480;             // ticks per quarter note
+constexpr int kPpq = 480;  // ticks per quarter note
 constexpr int kEighth = kPpq / 2;
-constexpr int kBar = 8 * kEighth;     // 4/4
+constexpr int kBar = 8 * kEighth;  // 4/4
 constexpr int kTempoBpm = 120;
 
 // ---------------------------------------------------------------------------
@@ -116,8 +116,7 @@ struct Note {
 };
 
 int keyOf(const std::string& name) {
-  static const std::map<char, int> pitch = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5},
-                                            {'G', 7}, {'A', 9}, {'B', 11}};
+  static const std::map<char, int> pitch = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
   std::size_t i = 0;
   const auto it = pitch.find(name.at(i++));
   if (it == pitch.end()) throw std::runtime_error("bad note " + name);
@@ -156,8 +155,8 @@ void layLine(const std::vector<std::string>& line, int firstBar, int velocity, d
       pos += eighths;
     }
     if (pos != 8) {
-      std::fprintf(stderr, "make_hitch: bar %d has %d eighths: %s\n", firstBar + static_cast<int>(b) + 1,
-                   pos, line[b].c_str());
+      std::fprintf(stderr, "make_hitch: bar %d has %d eighths: %s\n", firstBar + static_cast<int>(b) + 1, pos,
+                   line[b].c_str());
       std::exit(1);
     }
   }
@@ -177,14 +176,16 @@ class Track {
     add(tick, 1, {static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(program)});
   }
   void control(int tick, int channel, int number, int value) {
-    add(tick, 1, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(number),
-                  static_cast<std::uint8_t>(value)});
+    add(tick, 1,
+        {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(number),
+         static_cast<std::uint8_t>(value)});
   }
   void notes(int channel, const std::vector<Note>& list) {
     for (const Note& n : list) {
       // Note-offs sort before note-ons at the same tick, so repeated keys restrike.
-      add(n.start, 3, {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(n.key),
-                       static_cast<std::uint8_t>(n.velocity)});
+      add(n.start, 3,
+          {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(n.key),
+           static_cast<std::uint8_t>(n.velocity)});
       add(n.start + n.length, 2, {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(n.key), 0});
     }
   }
@@ -218,9 +219,7 @@ class Track {
     int order;  // meta 0, set-up 1, note-off 2, note-on 3
     std::vector<std::uint8_t> bytes;
   };
-  void add(int tick, int order, std::vector<std::uint8_t> bytes) {
-    events_.push_back({tick, order, std::move(bytes)});
-  }
+  void add(int tick, int order, std::vector<std::uint8_t> bytes) { events_.push_back({tick, order, std::move(bytes)}); }
   static void appendVarLen(std::vector<std::uint8_t>& v, std::uint32_t value) {
     std::uint8_t buf[5];
     int n = 0;
@@ -253,9 +252,9 @@ int main(int argc, char** argv) {
   // Conductor: name, tempo, 4/4, D minor.
   Track conductor("hitch");
   const std::uint32_t usPerQuarter = 60000000 / kTempoBpm;
-  conductor.meta(0, 0x51, std::string{static_cast<char>(usPerQuarter >> 16),
-                                      static_cast<char>((usPerQuarter >> 8) & 0xFF),
-                                      static_cast<char>(usPerQuarter & 0xFF)});
+  conductor.meta(0, 0x51,
+                 std::string{static_cast<char>(usPerQuarter >> 16), static_cast<char>((usPerQuarter >> 8) & 0xFF),
+                             static_cast<char>(usPerQuarter & 0xFF)});
   conductor.meta(0, 0x58, std::string{4, 2, 24, 8});
   conductor.meta(0, 0x59, std::string{static_cast<char>(-1), 1});
 

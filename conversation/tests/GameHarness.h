@@ -34,8 +34,8 @@ inline std::string top(int index) { return " " + std::to_string(index) + " \r\n"
 //   4 ROCK    5 ***        6 DOES IT PURR?   7 DOG
 //                         12 (empty) 13 CAT
 inline std::string animalBrain() {
-  return top(13) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") +
-         rec(4, "ROCK") + rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOG") + rec(13, "CAT");
+  return top(13) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") + rec(4, "ROCK") +
+         rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOG") + rec(13, "CAT");
 }
 inline const char* kAnimalPrompt = "Think of a Animal and I will try to Guess it, ready?";
 

@@ -68,8 +68,8 @@ TEST_P(Greeting, SpeaksItsLineOverSeventyTicksAndLeavesTheScreenWhereAGameStarts
 
   conv.greet(row.typed);
   EXPECT_EQ(conv.playerName(), row.name);
-  EXPECT_EQ(window.calls(), (Lines{"setVisible brainBox 1", "setVisible face 1", "setInterval Animation 100",
-                                   "speak " + row.heard}));
+  EXPECT_EQ(window.calls(),
+            (Lines{"setVisible brainBox 1", "setVisible face 1", "setInterval Animation 100", "speak " + row.heard}));
   EXPECT_EQ(conv.talkTicks(), 70);
 
   clock.runUntilIdle();
@@ -105,9 +105,8 @@ TEST(StepTable, EachTimersEventRunsItsOwnHandler) {
     GameHarness h;
     h.conv.onTimer(row.timer);
     ASSERT_FALSE(h.window.calls().empty());
-    EXPECT_EQ(h.window.calls().front(), row.timer == Timer::Animation
-                                            ? std::string("setEnabled Yes 0")
-                                            : "setInterval " + std::string(row.name) + " 0");
+    EXPECT_EQ(h.window.calls().front(), row.timer == Timer::Animation ? std::string("setEnabled Yes 0")
+                                                                      : "setInterval " + std::string(row.name) + " 0");
   }
 }
 
@@ -181,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ControlsRow {
   std::string after;
-  Script before;       // played to rest first
-  std::string last;    // the event whose steps are then run
+  Script before;     // played to rest first
+  std::string last;  // the event whose steps are then run
   bool yesNo, yesNoEnabled, input, inputEnabled, inputFocused, list, hat;
   std::string inputText;
 };
@@ -273,8 +272,8 @@ TEST_P(SpokenLines, GameSpeaksExactlyTheseLines) {
   EXPECT_TRUE(h.clock.idle());
 }
 
-const Lines kToDog = {kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is", "DOG",
-                      "Am I right?"};
+const Lines kToDog = {kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is",
+                      "DOG",         "Am I right?"};
 Lines operator+(Lines a, const Lines& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -402,7 +401,6 @@ std::map<int, std::string> chainTo(int target, const std::string& targetText) {
   return cells;
 }
 
-
 // The calls a timer's event made the last time it ran.
 Lines lastRun(const RecordingWindow& window, const std::string& timer) {
   const auto& calls = window.calls();
@@ -492,8 +490,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Game, ClicksInTheListStartAGameOrArmTheComplaint) {
   ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
-  EXPECT_EQ(window.calls(), (Lines{"setVisible Yes 1", "setVisible No 1", "setVisible brainBox 0",
-                                   "setInterval Main 1", "setVisible Hat 1"}));
+  EXPECT_EQ(window.calls(), (Lines{"setVisible Yes 1", "setVisible No 1", "setVisible brainBox 0", "setInterval Main 1",
+                                   "setVisible Hat 1"}));
   EXPECT_EQ(conv.stage(), "") << "the stage waits for the Main step";
   clock.runUntilIdle();
   play({"YYY", "Y"});
@@ -514,9 +512,9 @@ TEST_F(Game, RightGuessLeavesTheBrainFileAlone) {
 
 TEST_F(Game, LessonIsSavedAtOnceAndPlayedInTheNextGame) {
   play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"});
-  const std::string expected = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
-                               rec(3, "DOES IT BARK?") + rec(4, "ROCK") + rec(5, "***") + rec(6, "DOES IT PURR?") +
-                               rec(7, "DOES IT HOWL?") + rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
+  const std::string expected = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") +
+                               rec(4, "ROCK") + rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") +
+                               rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
   EXPECT_EQ(readFile("Animal.brn"), expected);
   EXPECT_EQ(conv.newWord(), "WOLF");
   EXPECT_EQ(conv.typedText(), "DOES IT HOWL?");
@@ -789,16 +787,15 @@ TEST_F(Game, FailedSaveIsToldInPlaceOfTheThanksAndNothingIsReportedSaved) {
 // each loaded the brain before the other saved.
 TEST_F(Game, TwoGamesOnOneBrainKeepBothLessons) {
   GameHarness other(dir());
-  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});  // DOG guessed at node 7
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});       // DOG guessed at node 7
   other.play({"=Animal.brn", "YNN", "N", "'tree", "'is it alive"});  // ROCK guessed at node 4
   play({"Y"});
   other.play({"Y"});
   EXPECT_EQ(window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
   EXPECT_EQ(other.window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
-  const std::string both = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
-                           rec(3, "DOES IT BARK?") + rec(4, "IS IT ALIVE?") + rec(5, "***") +
-                           rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") + rec(8, "ROCK") + rec(9, "TREE") +
-                           rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
+  const std::string both = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") +
+                           rec(4, "IS IT ALIVE?") + rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") +
+                           rec(8, "ROCK") + rec(9, "TREE") + rec(13, "CAT") + rec(14, "DOG") + rec(15, "WOLF");
   EXPECT_EQ(readFile("Animal.brn"), both);
   EXPECT_EQ(knowledge::formatBrain(other.tree), both) << "the table holds what the file holds";
   EXPECT_EQ(other.conv.nodeIndex(), 0);
@@ -811,11 +808,10 @@ TEST_F(Game, SecondLessonAtTheSameWordGoesInsideTheFirst) {
   play({"Y"});        // node 7: DOES IT HOWL?, 15 WOLF, 14 DOG
   other.play({"Y"});  // DOG now at 14: IS IT RED?, 29 FOX, 28 DOG
   EXPECT_EQ(other.window.spoken().back(), "Thanks BOB, That word has been added to my Brain.");
-  EXPECT_EQ(readFile("Animal.brn"), top(29) + rec(1, "IS IT AN ANIMAL?") +
-                                        rec(2, "IS IT GREEN?") + rec(3, "DOES IT BARK?") + rec(4, "ROCK") +
-                                        rec(5, "***") + rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") +
-                                        rec(13, "CAT") + rec(14, "IS IT RED?") + rec(15, "WOLF") + rec(28, "DOG") +
-                                        rec(29, "FOX"));
+  EXPECT_EQ(readFile("Animal.brn"), top(29) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT GREEN?") +
+                                        rec(3, "DOES IT BARK?") + rec(4, "ROCK") + rec(5, "***") +
+                                        rec(6, "DOES IT PURR?") + rec(7, "DOES IT HOWL?") + rec(13, "CAT") +
+                                        rec(14, "IS IT RED?") + rec(15, "WOLF") + rec(28, "DOG") + rec(29, "FOX"));
   // Both games now play the same brain.
   play({"=Animal.brn", "YYYNY"});
   EXPECT_EQ(conv.nodeText(), "FOX");

@@ -68,11 +68,9 @@ TEST_F(Paced, RunOfTwelveFlipsTwelveTimesAndLocksFromFirstTickToLast) {
 TEST_F(Paced, EachTickDisablesYesThenNoAndTheLastEnablesNoThenYes) {
   pacer.start(2);
   clock.advance(100);
-  const std::vector<std::string> first = {"> Animation", "setEnabled Yes 0", "setEnabled No 0",
-                                          "setVisible face 0"};
-  const std::vector<std::string> last = {"> Animation",        "setEnabled Yes 0",
-                                         "setEnabled No 0",    "setVisible face 1",
-                                         "setInterval Animation 0", "setEnabled No 1",
+  const std::vector<std::string> first = {"> Animation", "setEnabled Yes 0", "setEnabled No 0", "setVisible face 0"};
+  const std::vector<std::string> last = {"> Animation",       "setEnabled Yes 0",        "setEnabled No 0",
+                                         "setVisible face 1", "setInterval Animation 0", "setEnabled No 1",
                                          "setEnabled Yes 1"};
   std::vector<std::string> calls(window.calls().begin() + 1, window.calls().end());
   EXPECT_EQ(calls, first);

@@ -117,9 +117,9 @@ TEST(Delivery, KeyHandlerReplacesTheCodeByItsCapital) {
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree);
   Conversation conv(window, tree, file);
-  const std::vector<std::pair<int, int>> codes = {
-      {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'?', '?'}, {13, 13}, {8, 8}, {0x9A, 0x8A}, {0x9C, 0x8C},
-      {0x9E, 0x8E}, {0xE0, 0xC0}, {0xFE, 0xDE}, {0xF7, 0xF7}, {0xB5, 0xB5}, {0x83, 0x83}};
+  const std::vector<std::pair<int, int>> codes = {{'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'?', '?'},   {13, 13},
+                                                  {8, 8},       {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xE0, 0xC0},
+                                                  {0xFE, 0xDE}, {0xF7, 0xF7}, {0xB5, 0xB5}, {0x83, 0x83}};
   for (auto [in, out] : codes) {
     int key = in;
     conv.InputWord_KeyPress(key);

@@ -92,8 +92,7 @@ void BM_SaveLesson(benchmark::State& state) {
   file.loadBrain("Full.brn");
   tree.followAnswer("Y");
   for (int b = 14; b >= 0; --b) tree.followAnswer(((49999 >> b) & 1) ? "Y" : "N");
-  const knowledge::Lesson lesson =
-      knowledge::Lesson::at(tree, "Y", tree.textAt(99999), tree.textAt(49999));
+  const knowledge::Lesson lesson = knowledge::Lesson::at(tree, "Y", tree.textAt(99999), tree.textAt(49999));
   for (auto _ : state) {
     if (!file.saveLesson(lesson)) state.SkipWithError("save failed");
   }

@@ -58,9 +58,7 @@ Lesson lessonAt(BrainTree& tree, std::int64_t node, const std::string& answer, c
 struct Game {
   BrainTree tree;
   BrainFile file;
-  Game(const fs::path& folder, const std::string& name) : file(tree, folder) {
-    EXPECT_TRUE(file.loadBrain(name));
-  }
+  Game(const fs::path& folder, const std::string& name) : file(tree, folder) { EXPECT_TRUE(file.loadBrain(name)); }
 };
 
 }  // namespace
@@ -77,8 +75,8 @@ TEST(TwoGames, LessonsAtDifferentNodesAreBothKept) {
   ASSERT_TRUE(a.file.saveLesson(la, &error)) << error;
   ASSERT_TRUE(b.file.saveLesson(lb, &error)) << error;
   const std::string both = top(15) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT HARD?") + rec(3, "DOES IT BARK?") +
-                           rec(4, "TREE") + rec(5, "ROCK") + rec(6, "CAT") + rec(7, "DOES IT HOWL?") +
-                           rec(14, "DOG") + rec(15, "WOLF");
+                           rec(4, "TREE") + rec(5, "ROCK") + rec(6, "CAT") + rec(7, "DOES IT HOWL?") + rec(14, "DOG") +
+                           rec(15, "WOLF");
   EXPECT_EQ(readAll(folder / "Animals.brn"), both);
   EXPECT_EQ(knowledge::formatBrain(b.tree), both);
   EXPECT_EQ(b.tree.nodeIndex(), 0);
@@ -178,9 +176,8 @@ TEST(TwoGames, VanishedBrainIsWrittenFromTheTable) {
   fs::remove(folder / "Animals.brn");
   std::string error;
   ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 2, "Y", "TREE", "IS IT ALIVE?"), &error)) << error;
-  const std::string written = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT ALIVE?") +
-                              rec(3, "DOES IT BARK?") + rec(4, "ROCK") + rec(5, "TREE") + rec(6, "CAT") +
-                              rec(7, "DOG");
+  const std::string written = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT ALIVE?") + rec(3, "DOES IT BARK?") +
+                              rec(4, "ROCK") + rec(5, "TREE") + rec(6, "CAT") + rec(7, "DOG");
   EXPECT_EQ(readAll(folder / "Animals.brn"), written);
   EXPECT_EQ(knowledge::formatBrain(a.tree), written);
 }
@@ -282,7 +279,8 @@ TEST(TwoGames, TwoProcessesSavingAtOnceKeepBothLessons) {
         BrainFile file(tree, folder.path());
         if (!file.loadBrain("Big.brn")) ::_exit(2);
         const std::int64_t node = c == 0 ? 20000 : 30000;  // both words
-        const Lesson lesson = lessonAt(tree, node, "Y", "NEW " + std::to_string(c), "ASKED BY " + std::to_string(c) + "?");
+        const Lesson lesson =
+            lessonAt(tree, node, "Y", "NEW " + std::to_string(c), "ASKED BY " + std::to_string(c) + "?");
         char byte;
         if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // released when the pipe closes
         ::_exit(file.saveLesson(lesson) ? 0 : 1);

@@ -179,7 +179,9 @@ TEST(BrainFileTest, LoadSetsNamePromptAndStartsAtThePrompt) {
 TEST(BrainFileTest, PromptNamesTheBrainInWindows1252) {
   TempFolder folder;
   const std::string utf8 = "Caf\xC3\xA9.brn";
-  const std::string latin = "Mus\xE9""e.brn";  // not UTF-8: taken byte for byte
+  const std::string latin =
+      "Mus\xE9"
+      "e.brn";  // not UTF-8: taken byte for byte
   writeAll(folder.path() / utf8, " 1 \r\n 1 COFFEE\r\n");
   writeAll(folder.path() / latin, " 1 \r\n 1 ART\r\n");
   BrainTree tree;
@@ -192,7 +194,9 @@ TEST(BrainFileTest, PromptNamesTheBrainInWindows1252) {
   ASSERT_TRUE(file.saveBrain());
   EXPECT_EQ(readAll(folder.path() / utf8), " 1 \r\n 1            TEA\r\n");
   ASSERT_TRUE(file.loadBrain(latin));
-  EXPECT_EQ(tree.textAt(0), "Think of a Mus\xE9""e and I will try to Guess it, ready?");
+  EXPECT_EQ(tree.textAt(0),
+            "Think of a Mus\xE9"
+            "e and I will try to Guess it, ready?");
   EXPECT_EQ(BrainFile::nameOf("\xE2\x82\xAC.brn"), "\x80");
   EXPECT_EQ(BrainFile::nameOf("\xE6\x97\xA5.brn"), "?");
 }

@@ -153,7 +153,7 @@ TEST(BrainTreeTest, LessonThatCannotFitIsRefusedAndWritesNothing) {
 TEST(Cp1252, UpperCaseRuleOfTheCodePage) {
   struct Case {
     unsigned char in, out;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'5', '5'}, {'?', '?'}, {13, 13},
       {0xE0, 0xC0},  // à
@@ -188,7 +188,7 @@ TEST(Cp1252, ConvertsBothWaysForEveryByte) {
 TEST(Cp1252, FileNamesInTheCodePage) {
   struct Case {
     std::string name, cp1252;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"Word.brn", "Word.brn"},
       {"Caf\xC3\xA9.brn", "Caf\xE9.brn"},                    // é

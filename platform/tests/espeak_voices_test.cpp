@@ -56,8 +56,7 @@ TEST_F(EspeakVoicesTest, EveryVoiceChosenExists) {
       ++mapped;
       ASSERT_TRUE(platform::selectEspeakVoice(voice)) << id << " -> " << voice;
       const std::string primaryTag = voice.substr(0, voice.find('-'));
-      EXPECT_EQ(currentLanguage().rfind(primaryTag, 0), 0u)
-          << id << " -> " << voice << " gave " << currentLanguage();
+      EXPECT_EQ(currentLanguage().rfind(primaryTag, 0), 0u) << id << " -> " << voice << " gave " << currentLanguage();
     }
   }
   EXPECT_GE(mapped, 40);

@@ -28,8 +28,8 @@ namespace {
 // A format 0 MIDI file: one piano note of `ms` milliseconds at 120 bpm.
 std::string tinyMidi(int ms) {
   const int ticks = ms * 480 / 500;
-  std::string track = {0x00, static_cast<char>(0xC0), 0x00,              // piano
-                       0x00, static_cast<char>(0x90), 72, 100};          // note on
+  std::string track = {0x00, static_cast<char>(0xC0), 0x00,        // piano
+                       0x00, static_cast<char>(0x90), 72,   100};  // note on
   // Delta time as a variable-length number, then note off.
   std::string delta;
   delta.insert(delta.begin(), static_cast<char>(ticks & 0x7F));

@@ -40,9 +40,9 @@ std::vector<Heard> only(const std::vector<Heard>& log, std::initializer_list<Hea
 QString sequence(const std::vector<Heard>& log) {
   QStringList parts;
   for (const Heard& h : only(log, {Heard::Started, Heard::Finished, Heard::AllFinished})) {
-    parts << (h.kind == Heard::Started ? QStringLiteral("S%1").arg(h.id)
+    parts << (h.kind == Heard::Started    ? QStringLiteral("S%1").arg(h.id)
               : h.kind == Heard::Finished ? QStringLiteral("F%1").arg(h.id)
-                                           : QStringLiteral("A"));
+                                          : QStringLiteral("A"));
   }
   return parts.join(' ');
 }
@@ -86,8 +86,7 @@ void SpeechEngineTest::queuedTextsAreHeardWholeInOrderWithPauses() {
   const int c = rig.engine->speak(texts[2]);
   QVERIFY(rig.runUntilAllFinished());
 
-  QCOMPARE(sequence(rig.log),
-           QStringLiteral("S%1 F%1 S%2 F%2 S%3 F%3 A").arg(a).arg(b).arg(c));
+  QCOMPARE(sequence(rig.log), QStringLiteral("S%1 F%1 S%2 F%2 S%3 F%3 A").arg(a).arg(b).arg(c));
   const int ids[3] = {a, b, c};
   std::int64_t sum = 0;
   for (int i = 0; i < 3; ++i) {
@@ -140,15 +139,18 @@ void SpeechEngineTest::wordsComeInOrderAsSpansOfTheText() {
 void SpeechEngineTest::windows1252ReachesTheVoice_data() {
   QTest::addColumn<QByteArray>("cp1252");
   QTest::addColumn<QString>("unicode");
-  QTest::addColumn<QString>("words");  // the spans heard, joined by '|'
+  QTest::addColumn<QString>("words");         // the spans heard, joined by '|'
   QTest::addColumn<QByteArray>("sameSound");  // ASCII spelling that sounds alike
 
-  QTest::newRow("acute E") << QByteArray("CAF\xC9 \xC9" "COLE") << QStringLiteral("CAF\u00C9 \u00C9COLE")
-                           << QStringLiteral("CAF\u00C9|\u00C9COLE") << QByteArray();
+  QTest::newRow("acute E") << QByteArray(
+                                  "CAF\xC9 \xC9"
+                                  "COLE")
+                           << QStringLiteral("CAF\u00C9 \u00C9COLE") << QStringLiteral("CAF\u00C9|\u00C9COLE")
+                           << QByteArray();
   QTest::newRow("curly apostrophe") << QByteArray("DON\x92T STOP") << QStringLiteral("DON\u2019T STOP")
                                     << QStringLiteral("DON\u2019T|STOP") << QByteArray("DON'T STOP");
-  QTest::newRow("euro sign") << QByteArray("IT COSTS 5 \x80") << QStringLiteral("IT COSTS 5 \u20AC")
-                             << QString() << QByteArray("IT COSTS 5 euros");
+  QTest::newRow("euro sign") << QByteArray("IT COSTS 5 \x80") << QStringLiteral("IT COSTS 5 \u20AC") << QString()
+                             << QByteArray("IT COSTS 5 euros");
 }
 
 void SpeechEngineTest::windows1252ReachesTheVoice() {
@@ -186,8 +188,7 @@ void SpeechEngineTest::emptyTextsStartAndFinishSilently() {
   const int blank = rig.engine->speak("   ");
   const int two = rig.engine->speak("TWO");
   QVERIFY(rig.runUntilAllFinished());
-  QCOMPARE(sequence(rig.log),
-           QStringLiteral("S%1 F%1 S%2 F%2 S%3 F%3 A").arg(one).arg(blank).arg(two));
+  QCOMPARE(sequence(rig.log), QStringLiteral("S%1 F%1 S%2 F%2 S%3 F%3 A").arg(one).arg(blank).arg(two));
   const std::int64_t gap = rig.find(Heard::Started, two)->frame - rig.find(Heard::Finished, one)->frame;
   QVERIFY(std::llabs(gap - kPause) <= kStep);
 }
@@ -263,8 +264,8 @@ void SpeechEngineTest::destroyingWhileSpeakingStopsCleanly() {
   rig.engine.reset();
   rig.runSeconds(0.5);  // the mixer goes on without it
   QCOMPARE(rig.log.size(), logged);
-  QVERIFY(std::all_of(rig.audio.end() - AudioOutput::kSampleRate / 4, rig.audio.end(),
-                      [](float v) { return v == 0.0f; }));
+  QVERIFY(
+      std::all_of(rig.audio.end() - AudioOutput::kSampleRate / 4, rig.audio.end(), [](float v) { return v == 0.0f; }));
 
   // The voice is shared: a new engine speaks at once.
   SpeechEngine again(*rig.out);

@@ -36,8 +36,8 @@ TEST(SpeechTextTest, APositionFindsItsWordOrTheNextOne) {
   const auto words = splitWords(QStringLiteral("Well, BOB,  I"));
   // Well(0..4) "," end 5; BOB(6..9) "," end 10; I(12)
   EXPECT_EQ(wordAtOrAfter(words, 0), 0);
-  EXPECT_EQ(wordAtOrAfter(words, 4), 0);   // the comma belongs to Well
-  EXPECT_EQ(wordAtOrAfter(words, 5), 1);   // the blank before BOB
+  EXPECT_EQ(wordAtOrAfter(words, 4), 0);  // the comma belongs to Well
+  EXPECT_EQ(wordAtOrAfter(words, 5), 1);  // the blank before BOB
   EXPECT_EQ(wordAtOrAfter(words, 8), 1);
   EXPECT_EQ(wordAtOrAfter(words, 10), 2);
   EXPECT_EQ(wordAtOrAfter(words, 12), 2);

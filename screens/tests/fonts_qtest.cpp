@@ -111,14 +111,13 @@ void FontsTest::windowsTakeFacesOfTheirLists() {
   // Print zones go by a column that is the face's average width in the
   // windows' own texts, within a pixel: not a figure of the whole font that
   // its wide glyphs pull up.
-  for (const auto& [font, prints] : {std::pair{windowFont(), screens::openingText()},
-                                     std::pair{checkFont(), screens::installInstructions()}}) {
+  for (const auto& [font, prints] :
+       {std::pair{windowFont(), screens::openingText()}, std::pair{checkFont(), screens::installInstructions()}}) {
     const qreal mean = meanAdvance(font, prints);
     const int column = Printer(font).columnWidth();
-    QVERIFY2(qAbs(column - mean) < 1.0, qPrintable(QStringLiteral("%1: column %2, mean advance %3")
-                                                       .arg(QFontInfo(font).family())
-                                                       .arg(column)
-                                                       .arg(mean)));
+    QVERIFY2(qAbs(column - mean) < 1.0,
+             qPrintable(
+                 QStringLiteral("%1: column %2, mean advance %3").arg(QFontInfo(font).family()).arg(column).arg(mean)));
   }
 }
 

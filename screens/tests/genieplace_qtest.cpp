@@ -63,8 +63,7 @@ void GeniePlaceTest::clearOfTheFrames() {
       for (auto arm : {speech::Arm::Rest, speech::Arm::Wave}) {
         const speech::Pose pose{eyes, mouth, arm};
         // What the character's window shows: pixels a quarter opaque or more.
-        const QRegion shown =
-            speech::opaqueRegion(figure->render(pose, figureRect.size()), 64).translated(figureAt);
+        const QRegion shown = speech::opaqueRegion(figure->render(pose, figureRect.size()), 64).translated(figureAt);
         for (const auto& [name, frame] : {std::pair{"hat", hatFrame}, std::pair{"face", faceFrame}}) {
           const QRect overlap = shown.intersected(frame).boundingRect();
           QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("pose %1 covers the %2's frame at %3,%4 %5x%6")

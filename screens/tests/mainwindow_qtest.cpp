@@ -22,9 +22,9 @@
 #include "screens/Texts.h"
 
 using namespace screens;
-using screens::testing::WorkingFolder;
 using conversation::Control;
 using conversation::Timer;
+using screens::testing::WorkingFolder;
 
 namespace {
 
@@ -45,8 +45,9 @@ struct Fixture {
     s.sendMusic = [this](const std::string& c) { log.push_back("music " + c); };
     s.endProgram = [this] { log.push_back("end"); };
     s.setUpCharacter = [this] {
-      log.push_back("character set up after " + std::to_string(window->printLayer()->printer().position().y() /
-                                                               window->printLayer()->printer().lineHeight()) +
+      log.push_back("character set up after " +
+                    std::to_string(window->printLayer()->printer().position().y() /
+                                   window->printLayer()->printer().lineHeight()) +
                     " lines");
     };
     s.placeCharacter = [this](int l, int t) { log.push_back("place " + std::to_string(l) + "," + std::to_string(t)); };
@@ -211,7 +212,7 @@ void MainWindowTest::looks() {
 void MainWindowTest::tabOrderAndStacking() {
   Fixture f;
   MainWindow& w = *f.window;
-  const QList<QWidget*> order = {w.yesButton(), w.noButton(), w.inputWord(), w.faceBox(),
+  const QList<QWidget*> order = {w.yesButton(), w.noButton(),    w.inputWord(), w.faceBox(),
                                  w.brainList(), w.enterButton(), w.player()};
   for (int i = 0; i + 1 < order.size(); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
@@ -222,8 +223,8 @@ void MainWindowTest::tabOrderAndStacking() {
   // above the pictures, the printed text between the two.
   const QObjectList kids = w.children();
   auto z = [&kids](QWidget* c) { return kids.indexOf(c); };
-  for (QWidget* picture : {static_cast<QWidget*>(w.house()), static_cast<QWidget*>(w.hat()),
-                           static_cast<QWidget*>(w.exitArea())}) {
+  for (QWidget* picture :
+       {static_cast<QWidget*>(w.house()), static_cast<QWidget*>(w.hat()), static_cast<QWidget*>(w.exitArea())}) {
     QVERIFY(z(picture) < z(w.printLayer()));
     for (QWidget* control : order) QVERIFY(z(picture) < z(control));
   }
@@ -269,11 +270,10 @@ void MainWindowTest::brainListShowsTheSuppliedNamesWhole() {
     QListWidgetItem* item = list->item(i);
     const QRect cell = list->visualItemRect(item);
     const int textEnd = cell.left() + margin + list->fontMetrics().horizontalAdvance(item->text());
-    QVERIFY2(textEnd <= viewport.right() + 1,
-             qPrintable(QStringLiteral("%1 ends at %2, the viewport at %3")
-                            .arg(item->text())
-                            .arg(textEnd)
-                            .arg(viewport.right() + 1)));
+    QVERIFY2(textEnd <= viewport.right() + 1, qPrintable(QStringLiteral("%1 ends at %2, the viewport at %3")
+                                                             .arg(item->text())
+                                                             .arg(textEnd)
+                                                             .arg(viewport.right() + 1)));
   }
 }
 
@@ -308,10 +308,14 @@ void MainWindowTest::firstActivationOnce() {
 void MainWindowTest::nameBoxTyping_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("small letters become capitals") << "bob" << "BOB";
-  QTest::newRow("digits and punctuation stay") << "r2-d2, jr." << "R2-D2, JR.";
-  QTest::newRow("letters of the code page beyond a-z") << QString::fromUtf8("zoë œuvre") << QString::fromUtf8("ZOË ŒUVRE");
-  QTest::newRow("letters without a capital in the code page stay") << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
+  QTest::newRow("small letters become capitals") << "bob"
+                                                 << "BOB";
+  QTest::newRow("digits and punctuation stay") << "r2-d2, jr."
+                                               << "R2-D2, JR.";
+  QTest::newRow("letters of the code page beyond a-z")
+      << QString::fromUtf8("zoë œuvre") << QString::fromUtf8("ZOË ŒUVRE");
+  QTest::newRow("letters without a capital in the code page stay")
+      << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
   QTest::newRow("characters outside the code page become ?") << QString::fromUtf8("ДŁ☃") << "???";
 }
 
@@ -386,8 +390,7 @@ void MainWindowTest::enter() {
   QCOMPARE(w.grab().toImage().pixelColor(0, 0), QColor(Qt::red));
   QVERIFY(!w.brainList()->isHidden());
   QVERIFY(!w.faceBox()->isHidden());
-  for (Control c : {Control::Yes, Control::No, Control::InputWord, Control::Hat})
-    QVERIFY(!w.gameView().isVisible(c));
+  for (Control c : {Control::Yes, Control::No, Control::InputWord, Control::Hat}) QVERIFY(!w.gameView().isVisible(c));
   QVERIFY(!w.exitArea()->isHidden());
   // 70 talk ticks on the 100 ms clock.
   QCOMPARE(w.conversation().talkTicks(), 70);
@@ -474,9 +477,9 @@ void MainWindowTest::gameThroughTheWindow() {
   settle();
   QVERIFY(list->isHidden());
   QVERIFY(!w.yesButton()->isHidden() && !w.hat()->isHidden());
-  click(w.yesButton());   // ready: the root question
-  click(w.noButton());    // not an animal: ROCK?
-  click(w.noButton());    // wrong
+  click(w.yesButton());  // ready: the root question
+  click(w.noButton());   // not an animal: ROCK?
+  click(w.noButton());   // wrong
   QVERIFY(!w.inputWord()->isHidden() && w.inputWord()->isEnabled());
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.inputWord()));
   // Slips on the way: Return in an empty box and in one of blanks and "?",
@@ -505,7 +508,7 @@ void MainWindowTest::gameThroughTheWindow() {
   QTest::keyClick(w.inputWord(), Qt::Key_Return);
   settle();
   QVERIFY(w.inputWord()->isHidden());
-  click(w.yesButton());   // the question describes SAND
+  click(w.yesButton());  // the question describes SAND
 
   // clang-format off
   const std::vector<std::string> expected = {
@@ -555,8 +558,7 @@ void MainWindowTest::drawsAtTheScreensPixelRatio() {
   Fixture f;
   f.open();
   const qreal dpr = f.window->devicePixelRatioF();
-  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-    QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
   QCOMPARE(f.window->geometry(), QRect(71, 90, 632, 453));
   QCOMPARE(f.window->player()->geometry(), QRect(88, 376, 81, 19));
   const QImage shot = f.window->grab().toImage();

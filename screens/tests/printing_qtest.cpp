@@ -39,26 +39,22 @@ void PrintingTest::separators_data() {
   const QFontMetrics m(windowFont());
   auto adv = [&m](const char* s) { return m.horizontalAdvance(QString::fromLatin1(s)); };
 
-  QTest::newRow("a text and a line end") << Items{{"AB", Sep::LineEnd}} << Runs{{{0, 0}, "AB"}}
-                                         << QPoint(0, h);
+  QTest::newRow("a text and a line end") << Items{{"AB", Sep::LineEnd}} << Runs{{{0, 0}, "AB"}} << QPoint(0, h);
   QTest::newRow("an empty item makes an empty line")
       << Items{{"", Sep::LineEnd}, {"", Sep::LineEnd}} << Runs{} << QPoint(0, 2 * h);
   QTest::newRow("semicolon goes on where the text ended")
-      << Items{{"AB", Sep::Semicolon}, {" C", Sep::LineEnd}}
-      << Runs{{{0, 0}, "AB"}, {{adv("AB"), 0}, " C"}} << QPoint(0, h);
-  QTest::newRow("one comma from the edge leads to column 14")
-      << Items{{"", Sep::Comma}, {"X", Sep::Semicolon}} << Runs{{{zone, 0}, "X"}}
-      << QPoint(zone + adv("X"), 0);
-  QTest::newRow("two commas lead to column 28")
-      << Items{{"", Sep::Comma}, {"", Sep::Comma}, {"X", Sep::LineEnd}} << Runs{{{2 * zone, 0}, "X"}}
+      << Items{{"AB", Sep::Semicolon}, {" C", Sep::LineEnd}} << Runs{{{0, 0}, "AB"}, {{adv("AB"), 0}, " C"}}
       << QPoint(0, h);
+  QTest::newRow("one comma from the edge leads to column 14")
+      << Items{{"", Sep::Comma}, {"X", Sep::Semicolon}} << Runs{{{zone, 0}, "X"}} << QPoint(zone + adv("X"), 0);
+  QTest::newRow("two commas lead to column 28")
+      << Items{{"", Sep::Comma}, {"", Sep::Comma}, {"X", Sep::LineEnd}} << Runs{{{2 * zone, 0}, "X"}} << QPoint(0, h);
   QTest::newRow("comma inside a zone leads to its end")
       << Items{{"AB", Sep::Comma}, {"C", Sep::Semicolon}} << Runs{{{0, 0}, "AB"}, {{zone, 0}, "C"}}
       << QPoint(zone + adv("C"), 0);
   const char* wide = "a text that is wider than one zone";
   QTest::newRow("comma after a text past a zone leads to the next zone after it")
-      << Items{{wide, Sep::Comma}} << Runs{{{0, 0}, wide}}
-      << QPoint((adv(wide) / zone + 1) * zone, 0);
+      << Items{{wide, Sep::Comma}} << Runs{{{0, 0}, wide}} << QPoint((adv(wide) / zone + 1) * zone, 0);
   QTest::newRow("no wrapping, however long the text")
       << Items{{QString(300, u'W'), Sep::Semicolon}} << Runs{{{0, 0}, QString(300, u'W')}}
       << QPoint(m.horizontalAdvance(QString(300, u'W')), 0);
@@ -99,7 +95,8 @@ void PrintingTest::openingText() {
   QVERIFY(lines[1].contains(QStringLiteral("by  the process")));
   QVERIFY(lines[7].contains(QStringLiteral("then  saved")));
   // The empty lines (1-based; from print 3 on, print n makes line n - 1).
-  for (int empty : {1, 6, 10, 17, 22, 26, 29, 30, 31, 32}) QVERIFY2(lines[empty - 1].isEmpty(), qPrintable(QString::number(empty)));
+  for (int empty : {1, 6, 10, 17, 22, 26, 29, 30, 31, 32})
+    QVERIFY2(lines[empty - 1].isEmpty(), qPrintable(QString::number(empty)));
   // Seven leading blanks on every text line but the last, which has six.
   for (int i = 1; i < 32; ++i) {
     if (lines[i].isEmpty()) continue;
@@ -133,7 +130,8 @@ void PrintingTest::instructions() {
   QCOMPARE(lines.size(), 17);
   for (int empty : {2, 4, 6, 8, 10, 14, 16}) QVERIFY(lines[empty - 1].isEmpty());
   for (int i = 2; i < 17; ++i)
-    if (!lines[i].isEmpty()) QVERIFY2(lines[i].startsWith(QStringLiteral("  ")) && lines[i][2] != u' ', qPrintable(lines[i]));
+    if (!lines[i].isEmpty())
+      QVERIFY2(lines[i].startsWith(QStringLiteral("  ")) && lines[i][2] != u' ', qPrintable(lines[i]));
   QCOMPARE(lines[6], QStringLiteral("  http://www.microsoft.com/workshop/imedia/agent/agentdl.asp"));
   QCOMPARE(lines[16], QStringLiteral("  Your path through Msagent should be c:/windows/msagent/chars/Genie.acs"));
 }

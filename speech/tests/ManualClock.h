@@ -53,8 +53,7 @@ class ManualClock : public speech::Clock {
  private:
   class ManualTimer : public speech::ClockTimer {
    public:
-    ManualTimer(ManualClock& clock, std::function<void()> onTimeout)
-        : clock_(clock), onTimeout_(std::move(onTimeout)) {
+    ManualTimer(ManualClock& clock, std::function<void()> onTimeout) : clock_(clock), onTimeout_(std::move(onTimeout)) {
       clock_.timers_.push_back(this);
     }
     ~ManualTimer() override { std::erase(clock_.timers_, this); }

@@ -16,14 +16,13 @@ inline void quietPlatformNotes() {
   });
 }
 
-#define SPEECH_TEST_MAIN(TestObject)                                                        \
-  int main(int argc, char** argv) {                                                         \
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");                                  \
-    if (platform.isEmpty() || platform == "offscreen") {                                     \
-      qputenv("QT_QPA_PLATFORM",                                                             \
-              "offscreen:configfile=" ZARVO_SPEECH_TESTDATA "/screen-1280x1024.json");       \
-    }                                                                                        \
-    QApplication app(argc, argv);                                                            \
-    TestObject test;                                                                         \
-    return QTest::qExec(&test, argc, argv);                                                  \
+#define SPEECH_TEST_MAIN(TestObject)                                                                      \
+  int main(int argc, char** argv) {                                                                       \
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");                                               \
+    if (platform.isEmpty() || platform == "offscreen") {                                                  \
+      qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" ZARVO_SPEECH_TESTDATA "/screen-1280x1024.json"); \
+    }                                                                                                     \
+    QApplication app(argc, argv);                                                                         \
+    TestObject test;                                                                                      \
+    return QTest::qExec(&test, argc, argv);                                                               \
   }

@@ -106,8 +106,8 @@ class CharacterFileTest : public QObject {
     QTest::newRow("rate not a number") << fileWith("voice-rate: fast\n") << "voice-rate";
     QTest::newRow("rate out of range") << fileWith("voice-rate: 5\n") << "voice-rate";
     QTest::newRow("two numbers short") << fileWith("figure-rect: 1 2\n") << "figure-rect";
-    QTest::newRow("figure outside the frame") << fileWith("frame-size: 100 100\nfigure-rect: 50 0 60 10\n")
-                                             << "outside the frame";
+    QTest::newRow("figure outside the frame")
+        << fileWith("frame-size: 100 100\nfigure-rect: 50 0 60 10\n") << "outside the frame";
     QTest::newRow("colour by name") << fileWith("balloon-fill: yellow\n") << "balloon-fill";
     QTest::newRow("voice with a plus") << fileWith("voice: en-us+m3\n") << "voice";
   }
@@ -145,15 +145,15 @@ class CharacterFileTest : public QObject {
 
     Pose rest;
     const QImage a = figure->render(rest, QSize(40, 40));
-    QVERIFY(opaqueAt(a, 20, 20));                          // body
-    QCOMPARE(QColor(a.pixel(13, 13)), QColor(Qt::white));  // eyes open
-    QVERIFY(opaqueAt(a, 32, 24) && !opaqueAt(a, 32, 6));   // arm at rest, not raised
+    QVERIFY(opaqueAt(a, 20, 20));                                 // body
+    QCOMPARE(QColor(a.pixel(13, 13)), QColor(Qt::white));         // eyes open
+    QVERIFY(opaqueAt(a, 32, 24) && !opaqueAt(a, 32, 6));          // arm at rest, not raised
     QCOMPARE(QColor(a.pixel(17, 21)), QColor(0x30, 0x60, 0xc0));  // no wide mouth
 
     Pose talking{Eyes::Closed, Mouth::Wide, Arm::Wave};
     const QImage b = figure->render(talking, QSize(80, 80), 1.0);  // scaled twice
-    QCOMPARE(QColor(b.pixel(26, 26)), QColor(0x30, 0x60, 0xc0));  // eyes closed: no white
-    QCOMPARE(QColor(b.pixel(34, 42)), QColor(0x80, 0x00, 0x00));  // wide mouth
+    QCOMPARE(QColor(b.pixel(26, 26)), QColor(0x30, 0x60, 0xc0));   // eyes closed: no white
+    QCOMPARE(QColor(b.pixel(34, 42)), QColor(0x80, 0x00, 0x00));   // wide mouth
     QVERIFY(opaqueAt(b, 64, 12) && !opaqueAt(b, 64, 50));          // arm raised
   }
 

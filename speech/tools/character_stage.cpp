@@ -62,7 +62,9 @@ class StandInGame : public QWidget {
 };
 
 QElapsedTimer sinceStart;
-void say(const char* what) { std::printf("%6lld ms  %s\n", static_cast<long long>(sinceStart.elapsed()), what), std::fflush(stdout); }
+void say(const char* what) {
+  std::printf("%6lld ms  %s\n", static_cast<long long>(sinceStart.elapsed()), what), std::fflush(stdout);
+}
 
 }  // namespace
 

@@ -36,7 +36,8 @@ void expectScanMatchesReader(std::string_view bytes) {
   for (const auto& r : scan.records) fromScan.setText(r.index, r.text);
   ASSERT_EQ(fromScan.topIndex(), read.topIndex());
   for (int i = 0; i <= BrainTree::kLastIndex; ++i) {
-    ASSERT_EQ(fromScan.textAt(i), read.textAt(i)) << "cell " << i << " of " << testing::PrintToString(std::string(bytes));
+    ASSERT_EQ(fromScan.textAt(i), read.textAt(i))
+        << "cell " << i << " of " << testing::PrintToString(std::string(bytes));
   }
 }
 
@@ -79,7 +80,8 @@ TEST(BrainScan, AgreesWithTheReaderOnOddInputs) {
     }
     if (ok) {
       ASSERT_EQ(scan.top, read.topIndex()) << testing::PrintToString(bytes);
-      for (int i : cells) ASSERT_EQ(fromScan.textAt(i), read.textAt(i)) << "cell " << i << " of " << testing::PrintToString(bytes);
+      for (int i : cells)
+        ASSERT_EQ(fromScan.textAt(i), read.textAt(i)) << "cell " << i << " of " << testing::PrintToString(bytes);
     }
     for (int i : cells) {
       read.setText(i, "");
@@ -125,8 +127,8 @@ TEST_P(CheckFindings, ExactlyTheseFindings) {
   EXPECT_EQ(got, c.expected) << messages;
 }
 
-const std::string kGood = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOES IT BARK?") +
-                          rec(6, "CAT") + rec(7, "DOG");
+const std::string kGood =
+    top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOES IT BARK?") + rec(6, "CAT") + rec(7, "DOG");
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -233,10 +235,10 @@ TEST(BrainStats, FiguresOfASmallBrain) {
 }
 
 TEST(BrainStats, LessonRoomFollowsTheTableLimit) {
-  EXPECT_EQ(tools::lessonRoom(1), 15);      // depths 0..14 always fit, 65535 would not
-  EXPECT_EQ(tools::lessonRoom(32768), 1);   // one lesson (at 32768), then 65536/65537 are too high
-  EXPECT_EQ(tools::lessonRoom(24999), 2);   // 24999, then 49999 at the worst
-  EXPECT_EQ(tools::lessonRoom(25000), 1);   // 50001 at the worst
+  EXPECT_EQ(tools::lessonRoom(1), 15);     // depths 0..14 always fit, 65535 would not
+  EXPECT_EQ(tools::lessonRoom(32768), 1);  // one lesson (at 32768), then 65536/65537 are too high
+  EXPECT_EQ(tools::lessonRoom(24999), 2);  // 24999, then 49999 at the worst
+  EXPECT_EQ(tools::lessonRoom(25000), 1);  // 50001 at the worst
   EXPECT_EQ(tools::lessonRoom(49999), 1);
   EXPECT_EQ(tools::lessonRoom(50000), 0);
 }

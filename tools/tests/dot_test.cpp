@@ -32,7 +32,7 @@ TEST(BrainDot, BoxesEdgesAndShapes) {
   EXPECT_TRUE(has(dot, "n1 -> n3 [label=\"yes\"];"));
   EXPECT_TRUE(has(dot, "n1 -> n2 [label=\"no\"];"));
   EXPECT_TRUE(has(dot, "n5 [label=\"5\\n***\", shape=octagon];"));
-  EXPECT_TRUE(has(dot, "n4 [label=\"4\\n\", style=dashed];"));  // the empty side of a question
+  EXPECT_TRUE(has(dot, "n4 [label=\"4\\n\", style=dashed];"));                        // the empty side of a question
   EXPECT_TRUE(has(dot, "n8 [label=\"8\\nLOST\", color=gray60, fontcolor=gray50];"));  // never reached
   EXPECT_EQ(dot.find("n9 "), std::string::npos);  // the empty sides of words are not drawn
   EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");

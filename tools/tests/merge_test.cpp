@@ -94,7 +94,9 @@ std::string kindsOf(const tools::MergeResult& r) {
       case MergeEventKind::FromTheirs: out += "theirs"; break;
       case MergeEventKind::Graft: out += "graft"; break;
       case MergeEventKind::Duplicate: out += "twice"; break;
-      case MergeEventKind::Conflict: out += e.taken ? "conflict>" + std::string(*e.taken == Side::Mine ? "mine" : "theirs") : "conflict"; break;
+      case MergeEventKind::Conflict:
+        out += e.taken ? "conflict>" + std::string(*e.taken == Side::Mine ? "mine" : "theirs") : "conflict";
+        break;
     }
     out += "@" + std::to_string(e.node);
   }
@@ -355,8 +357,8 @@ std::set<tools::Issue> errorsOf(const BrainTree& t) {
 // Every word of both sides is in the output where its own answers lead, or the
 // report says why not; the output holds only reachable cells; check finds no
 // kind of error in it that neither side had, and no word lost its room.
-void expectMergedWell(const BrainTree& mine, const BrainTree& theirs, const tools::MergeResult& r,
-                      const BrainTree& out, const std::string& what) {
+void expectMergedWell(const BrainTree& mine, const BrainTree& theirs, const tools::MergeResult& r, const BrainTree& out,
+                      const std::string& what) {
   SCOPED_TRACE(what + "\n" + messagesOf(r) + "mine:   " + shapeOf(mine) + "\ntheirs: " + shapeOf(theirs) +
                "\nout:    " + shapeOf(out));
   ASSERT_TRUE(r.ok);
@@ -370,8 +372,8 @@ void expectMergedWell(const BrainTree& mine, const BrainTree& theirs, const tool
       outLeaf[out.textAt(leaf)] = leaf;
     }
   }
-  std::set<std::string> twice;       // theirs' words not taken twice
-  std::set<std::string> skippable;   // theirs' questions that went with them
+  std::set<std::string> twice;      // theirs' words not taken twice
+  std::set<std::string> skippable;  // theirs' questions that went with them
   for (const auto& e : r.events) {
     if (e.kind != MergeEventKind::Duplicate) continue;
     for (const auto& w : e.wordsLeftOut) twice.insert(tools::wordKey(w));
@@ -527,7 +529,7 @@ TEST(MergeProperty, RandomLessonHistoriesFromOneBase) {
     if (rn.ok) {
       ASSERT_TRUE(r.ok) << what << ": merges without the base but not with it\n" << messagesOf(r);
       ASSERT_TRUE(sameTree(out, noBase)) << what << ": with the base " << shapeOf(out) << "\nwithout "
-                                          << shapeOf(noBase);
+                                         << shapeOf(noBase);
     }
 
     // A side merged with itself or with the base is that side.

@@ -73,7 +73,7 @@ TEST(OutlineParse, CommentsBlankLinesCrLfFreeOrderAndTrailingBlanks) {
       "\r\n"
       "root: IS IT BIG?\r\n"
       "   # an indented comment\n"
-      "  no: MOUSE  \r\n"   // trailing blanks belong to the text
+      "  no: MOUSE  \r\n"  // trailing blanks belong to the text
       "  yes: ELEPHANT\n"
       "\n";
   EXPECT_EQ(brainOf(outline),
@@ -161,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the same bytes, and outline -> brain -> outline the same outline.
 TEST(OutlineRoundTrip, RandomBrainsByteForByte) {
   std::mt19937 rng(20240611);
-  const std::vector<std::string> texts = {"IS IT RED?", "DOG", "***", "A, B \"C\"", "CAFÉ \xE9\x80\x81", "X?Y",
-                                          "ENDS IN A BLANK ", "?", "#HASH", "top 5", "root: X"};
+  const std::vector<std::string> texts = {
+      "IS IT RED?", "DOG",   "***",   "A, B \"C\"", "CAFÉ \xE9\x80\x81", "X?Y", "ENDS IN A BLANK ",
+      "?",          "#HASH", "top 5", "root: X"};
   for (int round = 0; round < 20; ++round) {
     BrainTree tree;
     int highest = 0;

@@ -72,20 +72,19 @@ const std::string kPrompt = "Think of a Animals and I will try to Guess it, read
 TEST_F(PlayTest, RightGuessAfterNoAtThePrompt) {
   const Game g = play("Animals.brn", kAnimals, "n\ny\ny\ny\nyes\n");
   EXPECT_EQ(g.code, tools::kPlayDone);
-  EXPECT_EQ(g.spoken, lines({kPrompt, kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?",
-                             "Well, Dedozi, I think your word is", "DOG", "Am I right?",
-                             "Ha, Ha, I am right again!!! Please choose a Brain or Exit"}));
+  EXPECT_EQ(g.spoken,
+            lines({kPrompt, kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, Dedozi, I think your word is", "DOG",
+                   "Am I right?", "Ha, Ha, I am right again!!! Please choose a Brain or Exit"}));
   EXPECT_EQ(g.after, kAnimals);
 }
 
 TEST_F(PlayTest, LessonsAnsweredYesAndNoAreSavedAsTheGameSavesThem) {
   const std::string road = "y\ny\nn\nn\nmouse\ndoes it squeak\n";
-  const std::string spoken = lines({kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is",
-                                    "CAT", "Am I right?",
-                                    "I know I am close, Please type your word in my Brain and hit enter",
-                                    "Type a question that will help me tell ", "MOUSE", "from", "CAT",
-                                    "Does the question", "DOES IT SQUEAK?", "describe", "MOUSE",
-                                    "Thanks BOB, That word has been added to my Brain."});
+  const std::string spoken =
+      lines({kPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "Well, BOB, I think your word is", "CAT", "Am I right?",
+             "I know I am close, Please type your word in my Brain and hit enter",
+             "Type a question that will help me tell ", "MOUSE", "from", "CAT", "Does the question", "DOES IT SQUEAK?",
+             "describe", "MOUSE", "Thanks BOB, That word has been added to my Brain."});
   const Game yes = play("Animals.brn", kAnimals, road + "y\n", "bob");
   EXPECT_EQ(yes.code, tools::kPlayDone);
   EXPECT_EQ(yes.spoken, spoken);
@@ -119,10 +118,11 @@ TEST_F(PlayTest, DeadEndEndsTheGame) {
 TEST_F(PlayTest, BlankBrainLearnsItsRoot) {
   const Game g = play("Xtra.brn", " 0 \r\n", "y\nno\ncat\n\nis it alive\ny\n");
   EXPECT_EQ(g.code, tools::kPlayDone);
-  EXPECT_EQ(g.spoken, lines({"Think of a Xtra and I will try to Guess it, ready?", "Well, Dedozi, I think your word is",
-                             "", "Am I right?", "I know I am close, Please type your word in my Brain and hit enter",
-                             "Type a question that will help me tell ", "CAT", "from", "", "Does the question",
-                             "IS IT ALIVE?", "describe", "CAT", "Thanks Dedozi, That word has been added to my Brain."}));
+  EXPECT_EQ(g.spoken,
+            lines({"Think of a Xtra and I will try to Guess it, ready?", "Well, Dedozi, I think your word is", "",
+                   "Am I right?", "I know I am close, Please type your word in my Brain and hit enter",
+                   "Type a question that will help me tell ", "CAT", "from", "", "Does the question", "IS IT ALIVE?",
+                   "describe", "CAT", "Thanks Dedozi, That word has been added to my Brain."}));
   EXPECT_EQ(g.after, " 3 \r\n 1            IS IT ALIVE?\r\n 3            CAT\r\n");
 }
 
@@ -131,7 +131,7 @@ TEST_F(PlayTest, BlankBrainLearnsItsRoot) {
 TEST_F(PlayTest, BoxLinesTheGameWouldNotTakeAreIgnored) {
   struct Row {
     std::string words, questions;  // the lines typed while the box asks for each
-    std::string word, question;     // what the lesson then stores
+    std::string word, question;    // what the lesson then stores
     int ignored;
     std::string ignoredAs;  // "word" or "question"
   };
@@ -216,7 +216,8 @@ TEST_F(PlayTest, EndOfInputLeavesTheBrainUntouched) {
 }
 
 TEST_F(PlayTest, OtherLinesAreIgnoredAndAnswersForgiveCaseBlanksAndCrLf) {
-  const Game g = play("Animals.brn", kAnimals, "maybe\n  YES \r\nY\r\nOops\nNo\r\nn\ncaf\xE9 au lait\r\nIs it a drink\r\nYes\n");
+  const Game g =
+      play("Animals.brn", kAnimals, "maybe\n  YES \r\nY\r\nOops\nNo\r\nn\ncaf\xE9 au lait\r\nIs it a drink\r\nYes\n");
   EXPECT_EQ(g.code, tools::kPlayDone);
   EXPECT_EQ(std::count(g.messages.begin(), g.messages.end(), '\n'), 2) << g.messages;  // maybe, Oops
   EXPECT_NE(g.messages.find("zarvo-brain: answer y, yes, n or no\n"), std::string::npos);
@@ -244,7 +245,8 @@ TEST_F(PlayTest, LessonThatCannotBeSavedFails) {
 TEST_F(PlayTest, TypedLinesKeepCrInsideAsBlanks) {
   const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\nbig\rcat\r\r\nis\r\0it big\r\ny\n"s, "bob");
   EXPECT_EQ(g.code, tools::kPlayDone) << g.messages;
-  EXPECT_NE(g.spoken.find("\nBIG CAT\nfrom\nCAT\nDoes the question\nIS IT BIG?\ndescribe\nBIG CAT\n"), std::string::npos)
+  EXPECT_NE(g.spoken.find("\nBIG CAT\nfrom\nCAT\nDoes the question\nIS IT BIG?\ndescribe\nBIG CAT\n"),
+            std::string::npos)
       << g.spoken;
   EXPECT_NE(g.after.find(knowledge::formatRecord(13, "BIG CAT")), std::string::npos) << g.after;
   EXPECT_NE(g.after.find(knowledge::formatRecord(6, "IS IT BIG?")), std::string::npos) << g.after;
@@ -263,7 +265,8 @@ TEST_F(PlayTest, NameWithLineBreaksKeepsOneLinePerSpokenLine) {
 // line is encoded, while the brain file keeps Windows-1252.
 TEST_F(PlayTest, Utf8InAndOut) {
   const std::string road = "y\ny\nn\nn\n";
-  const Game utf8 = play("Animals.brn", kAnimals, road + "caf\xC3\xA9 \xE6\x97\xA5 \xE2\x82\xAC\nis it \xC5\x93uf\ny\n", "zo\xC3\xAB", true);
+  const Game utf8 = play("Animals.brn", kAnimals, road + "caf\xC3\xA9 \xE6\x97\xA5 \xE2\x82\xAC\nis it \xC5\x93uf\ny\n",
+                         "zo\xC3\xAB", true);
   EXPECT_EQ(utf8.code, tools::kPlayDone) << utf8.messages;
   EXPECT_NE(utf8.spoken.find("Well, ZO\xC3\x8B, I think"), std::string::npos) << utf8.spoken;
   EXPECT_NE(utf8.spoken.find("\nCAF\xC3\x89 ? \xE2\x82\xAC\nfrom\nCAT\n"), std::string::npos) << utf8.spoken;
@@ -271,7 +274,11 @@ TEST_F(PlayTest, Utf8InAndOut) {
   EXPECT_NE(utf8.after.find(knowledge::formatRecord(13, "CAF\xC9 ? \x80")), std::string::npos) << utf8.after;
   EXPECT_NE(utf8.after.find(knowledge::formatRecord(6, "IS IT \x8CUF?")), std::string::npos) << utf8.after;
 
-  const Game raw = play("Animals.brn", kAnimals, road + "caf\xE9 \x80\nis it \x9C" "uf\ny\n", "zo\xEB");
+  const Game raw = play("Animals.brn", kAnimals,
+                        road +
+                            "caf\xE9 \x80\nis it \x9C"
+                            "uf\ny\n",
+                        "zo\xEB");
   EXPECT_EQ(raw.code, tools::kPlayDone) << raw.messages;
   EXPECT_NE(raw.spoken.find("Well, ZO\xCB, I think"), std::string::npos) << raw.spoken;
   EXPECT_NE(raw.spoken.find("\nCAF\xC9 \x80\nfrom\nCAT\n"), std::string::npos) << raw.spoken;
