@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # One entry for newcomers and CI.
 #   bash run.sh play    set up, build, and start the game in ./play
 #   bash run.sh test    set up, build, and run every test
@@ -66,5 +69,5 @@ case "$cmd" in
     "${SUDO[@]}" bash tests-e2e/package_install.sh "$deb"
     ;;
   *)
-    sed -n '2,11p' "$0"; exit 2 ;;
+    sed -n '5,13p' "$0"; exit 2 ;;
 esac

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zarvo: the game. Opens the start-up check window, which hands over to the
 // main window when the speaking character is installed.
 #include <QApplication>

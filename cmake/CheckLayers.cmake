@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Holds every source file to the table in ZarvoLayers.cmake: a file of layer L
 # includes project headers by their path from the repository root ("M/..."),
 # and only from L itself and the layers L may include; the layers without Qt include no Qt header; the layers without a

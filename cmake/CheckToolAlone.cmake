@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The tool alone, as docs/zarvo-brain.md offers it to packagers: a fresh build
 # folder configured without the game and its tests, with Qt, GoogleTest, Google
 # Benchmark and pkg-config all out of reach, builds and runs zarvo-brain.

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Where an install puts the game. Every folder is relative to the install prefix, and
 # the programs find each other and the data relative to themselves, so an install
 # works under any prefix (`cmake --install build --prefix DIR`).

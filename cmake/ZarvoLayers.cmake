@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The layers and the arrows between them: the one table of what each folder's
 # code may include besides its own folder and the standard and system headers.
 # The libraries link along the same arrows (each folder's CMakeLists.txt), and

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Test programs, built and registered only with BUILD_TESTING; every one links the
 # test-support library (testsupport/: temporary folders, whole files, brains).
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The stages of a game: answer and key handlers, and the one-shot steps.
 #include "conversation/Conversation.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The dialogue of a game: the stages, the one-shot steps and every spoken line.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recording window and the events the window system delivers to the conversation.
 #include "conversation/RecordingWindow.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The talk pacing: blinks the face and locks the answer buttons for a count of 100 ms ticks.
 #pragma once
 

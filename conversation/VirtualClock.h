@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Virtual time for the conversation: delivers timer events as an event loop would, without waiting.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the conversation needs of the main window: named controls, timers and speech.
 #pragma once
 

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails unless the SHA-256 of a brain, with its name, is a line of the list of
 # supplied versions (in the form sha256sum prints).
 #   cmake -DBRAIN=<x.brn> -DLIST=<supplied.sha256> -P hash_listed.cmake

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Joins the text files PARTS (separated by |) into OUT with CR LF line ends and
 # a blank line between them. file(READ) hands over the text with LF line ends.
 string(REPLACE "|" ";" PARTS "${PARTS}")

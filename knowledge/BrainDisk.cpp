@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading brain files safely, the folder's save lock, links, and replacing a file whole.
 #include "knowledge/BrainDisk.h"
 

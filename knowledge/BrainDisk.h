@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file-system side of brain files: safe reading, the folder's save lock,
 // following links, and the atomic replacement of a file.
 #pragma once

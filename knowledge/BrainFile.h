@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain files (*.brn): reading a brain into the node table and writing it back.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The node table: node kinds, navigation and the lesson.
 #include "knowledge/BrainTree.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The node table of the loaded brain: a binary tree of questions in heap order.
 #pragma once
 

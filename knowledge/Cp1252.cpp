@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows-1252 text rules: upper case and conversion to and from Unicode.
 #include "knowledge/Cp1252.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows-1252 text rules: the code page of brain files and typed text.
 #pragma once
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package zarvo_VERSION_ARCH.deb: a Release build in Debian's games
 # layout with Debian's compiler and linker flags (hardening included), in a build
 # folder of its own, packed by CPack. Only what the package holds is built, not the
@@ -9,7 +12,7 @@
 # A compiler launcher such as ccache is taken from CMAKE_CXX_COMPILER_LAUNCHER and
 # CMAKE_C_COMPILER_LAUNCHER when they are set.
 set -euo pipefail
-[ $# -eq 3 ] || { sed -n '2,10p' "$0" >&2; exit 2; }
+[ $# -eq 3 ] || { sed -n '5,13p' "$0" >&2; exit 2; }
 src=$(readlink -f "$1")
 mkdir -p "$2" "$3"
 build=$(readlink -f "$2")

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks of the Debian package that build-deb.sh made in OUT.
 #
 #   check-deb.sh lintian|desktop|metainfo|manpages|contents OUT
@@ -109,6 +112,6 @@ case "$what" in
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
     ;;
   *)
-    sed -n '2,7p' "$0" >&2; exit 2 ;;
+    sed -n '5,10p' "$0" >&2; exit 2 ;;
 esac
 echo PASS

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The audio device and the mixer.
 #include "platform/AudioOutput.h"
 

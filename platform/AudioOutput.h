@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's one audio output: a device and a mixer that adds every source.
 #pragma once
 

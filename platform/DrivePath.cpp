@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Mapping of the fixed "c:/..." paths to this machine's files.
 #include "platform/DrivePath.h"
 

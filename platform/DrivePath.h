@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the fixed "c:/..." paths of the game live on this machine.
 #pragma once
 

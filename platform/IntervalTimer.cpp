@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A timer whose interval 0 means stopped.
 #include "platform/IntervalTimer.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening the sound, music and voice libraries on first use.
 #include "platform/LateLibraries.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound, music and voice libraries, opened when first needed rather than
 // linked: together they bring in some forty more libraries (the sound servers,
 // GLib, sndfile...), and loading those would delay the first window. Each table

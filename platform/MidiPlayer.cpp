@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // MIDI music: FluidSynth rendered inside the mixer, driven by command strings.
 #include "platform/MidiPlayer.h"
 

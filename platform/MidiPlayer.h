@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // MIDI music by command strings: "Play hitch.mid", "Stop hitch.mid".
 #pragma once
 

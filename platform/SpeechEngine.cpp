@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The voice: espeak-ng on one worker thread, heard through the mixer.
 #include "platform/SpeechEngine.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The windows' common frame and their one activation.
 #include "screens/FormWindow.h"
 

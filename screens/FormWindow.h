@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What both windows share: the fixed frame, the place on the screen, printing,
 // and a first activation that comes once per run.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The look the windows share: units, system colours and the fonts that stand in
 // for the ones the windows name.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's main window "Zarvo": the opening screen with the house, the
 // opening text, the tune and the name box; then the office with the brain list,
 // the blinking face and the controls of a game. It holds the game's state for

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing on a window: texts placed at a print position that lines, ";" and
 // "," move, drawn in the window's font and colour, kept until the window is cleared.
 #pragma once

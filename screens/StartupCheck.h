@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window the program opens first: it checks that the speaking character's
 // file is installed, then hands over to the main window, or prints how to
 // install the character.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two text boxes of the main window and the rule for what may stand in
 // them: capitals, and only characters of the Windows-1252 code page.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts of the windows, exactly as the game prints them.
 #include "screens/Texts.h"
 

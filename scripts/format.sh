@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Formats every tracked C/C++ file with clang-format and the repository's .clang-format.
 #   bash scripts/format.sh           rewrite the files in place
 #   bash scripts/format.sh --check   change nothing; list the files that would change
@@ -12,7 +15,7 @@ command -v "$CLANG_FORMAT" >/dev/null || { echo "format: needs clang-format (bas
 mode=${1:-}
 case "$mode" in
   "" | --check) ;;
-  *) sed -n '2,6p' "$0" >&2; exit 2 ;;
+  *) sed -n '5,9p' "$0" >&2; exit 2 ;;
 esac
 
 mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' '*.c')

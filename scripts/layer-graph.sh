@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Draws the layers as the build links them: docs/layers.svg.
 #   bash scripts/layer-graph.sh [BUILD_DIR] [OUT.svg]
 # Runs `cmake --graphviz` on BUILD_DIR (default build-graph/, configured here if

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts the built game in a working folder of its own (seeded once, never
 # overwritten, so what the brains learn survives a rebuild).
 set -euo pipefail

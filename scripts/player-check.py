@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """player-check.py: measures the supplied brains as ordinary players meet them.
 
   questions  draws the words to check (a seeded sample of Word, every word of

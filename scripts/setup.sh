@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs every Debian package that building, running and testing Zarvo need.
 # Only what is missing is installed; running it again does nothing.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One speaking character: its place, size, voice and balloon.
 #include "speech/Character.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One speaking character (the game's `genie`): where it stands, how big it is,
 // and what it says.
 #pragma once

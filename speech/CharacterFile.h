@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The character file (*.acs): a block of settings followed by the figure as SVG.
 // The format is described in docs/character-file.md.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The character's floating window and its animations.
 #include "speech/CharacterWindow.h"
 

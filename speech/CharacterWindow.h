@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The character's own window: a frameless, shaped, floating window that draws
 // the figure, brings it in out of a puff of smoke, lets it blink, breathe, talk
 // and wave, and lets the player drag it about.

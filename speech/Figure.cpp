@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drawing the character's figure from its SVG parts.
 #include "speech/Figure.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The character's drawing: an SVG document whose top-level groups are the
 // figure's parts, drawn in poses (one group of each kind on top of the body).
 #pragma once

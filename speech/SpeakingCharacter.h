@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speaking-character control of the game window (`Agent1`): loads
 // characters from their files and hands them out by id.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time and chance for the speech layer. The character's animations, the
 // balloon's lingering and the silent voice's pace read the time and make their
 // timers through a Clock, and draw their random pauses from a Random, so that

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The voice interface, its espeak-ng form and its silent form.
 #include "speech/Voice.h"
 

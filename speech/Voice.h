@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The voice a character speaks with: a queue of texts heard in call order, with
 // events timed to what the player hears.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The word balloon: a floating bubble beside the character that shows what it
 // says, word by word as the words are heard.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Benchmarks of the game's windows on an X display of their own (Xvfb), each
 # reported as a ratio against a minimal Qt program (one empty window of the
 # same size and place) measured in the same run:

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by the end-to-end scripts: a scratch folder and an X display of their own.
 
 # make_scratch: makes the folder $tmp and the array `pids` of processes to stop;

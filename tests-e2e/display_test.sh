@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The end-to-end scripts' X display takes every connection, also one made
 # while another client is leaving: two loops of short-lived clients (as the
 # scripts' xdotool and import calls are) connect and leave at once, and not one

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The game end to end on a real X display of its own (Xvfb, no window manager),
 # driven by xdotool at the places the windows give their controls:
 #   1. a whole game in a fresh working folder: the opening text ending clear

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The installed game: `cmake --install` into a fresh prefix puts the program,
 # its data, the character, the launcher and the menu entry in place; the
 # launcher gives a player a game folder of their own, seeded once and never

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // minimal_window: the baseline of the benchmarks, a Qt program that shows one
 // empty window of the game's size and place and waits.
 #include <QApplication>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package in a fresh Debian 12 (debootstrap's minbase, Debian's archive only):
 #   1. `apt-get install ./zarvo_*.deb` (without recommended packages) succeeds;
 #   2. /usr/games/zarvo, started by a new user on an X display of our own, gives the

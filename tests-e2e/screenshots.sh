@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes the screenshots in docs/screenshots from the built game on Xvfb:
 #   check.png         the start-up check window while it checks
 #   opening.png       the opening screen (house, opening text, name box, the genie beside)

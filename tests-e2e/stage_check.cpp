@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // stage_check: shows the start-up check window as it stands while the main
 // window is being made ("Verifying"), and holds it there for a screenshot.
 //   stage_check [SECONDS]

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // xhelper: what the end-to-end test and the benchmarks need of the X display
 // beyond xdotool.
 //

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain fixtures: the bytes of a brain file made from its records, written the
 // way the game writes them (knowledge::formatBrain's top line and records).
 #pragma once

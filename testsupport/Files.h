@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files for tests: whole files read and written as bytes, and a temporary
 // folder that goes with the test.
 #pragma once

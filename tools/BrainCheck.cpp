@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain checks and figures: what a load ignores or loses, and what goes wrong in play.
 #include "tools/BrainCheck.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Graphviz picture of a brain.
 #include "tools/BrainDot.h"
 

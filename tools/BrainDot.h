@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Graphviz picture of a brain's tree, in the dot language.
 #pragma once
 

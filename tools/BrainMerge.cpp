@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Joining two brains: the walk from the root, grafts, words not taken twice, conflicts.
 #include "tools/BrainMerge.h"
 

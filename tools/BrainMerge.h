@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Joining two brains that grew from one ancestor: what each player taught, in one tree.
 #pragma once
 

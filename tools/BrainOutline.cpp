@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain outlines: writing a node table as an indented outline and reading it back.
 #include "tools/BrainOutline.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain outlines: the readable, indented form of a brain (docs/brain-outline.md).
 #pragma once
 

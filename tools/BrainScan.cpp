@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record-by-record scan of a brain file (the game's reading rules, with line numbers).
 #include "tools/BrainScan.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A record-by-record view of a brain file's bytes, read with the game's own
 // reader (knowledge::BrainReader), so that a checker can say which line did what.
 #pragma once

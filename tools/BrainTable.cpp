@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reviewer's table of a brain.
 #include "tools/BrainTable.h"
 

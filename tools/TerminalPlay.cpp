@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One game in a terminal, on the same conversation as the game window.
 #include "tools/TerminalPlay.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One game in a terminal: the window's conversation, driven by lines of input.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zarvo-brain: the command-line tool for brain authors (dump, play, check, stats, show, build, dot, table,
 // merge).
 #include <cerrno>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes hitch.mid, the tune of the opening screen: a sly, tiptoeing tango in
 // D minor for a fairground mind-reader. Vibraphone and celesta lead, a
 // clarinet answers the second time round, pizzicato strings and a plucked bass

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """house.py: writes house.svg, the opening screen's picture (391 x 343).
 
 A grey, run-down two-storey wooden house at night: broken, boarded and shuttered

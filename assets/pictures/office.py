@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """office.py: writes office.svg, the game screen's background (632 x 453).
 
 Dr. Zarvo's study at night: a curtained window with the moon on the left, a lamp on the

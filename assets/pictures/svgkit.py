@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """svgkit: small helpers shared by the scripts that write the larger SVG pictures.
 
 The scripts (house.py, office.py) write their SVG beside themselves; the build reads

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // svgrender: build-time tool that renders an SVG picture to a PNG of a given size.
 //
 //   svgrender IN.svg OUT.png WIDTH HEIGHT [--background #RRGGBB] [--parts ID,ID,...]

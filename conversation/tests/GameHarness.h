@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A game without a window system: a brain folder, the conversation, a recording window and a virtual clock.
 #pragma once
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The game's road: events by stage, controls, spoken lines, pacing and whole games on a small brain.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

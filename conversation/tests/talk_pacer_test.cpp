@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The talk pacing: flips of the face, the lock on the answer buttons, runs and count changes.
 #include <gtest/gtest.h>
 

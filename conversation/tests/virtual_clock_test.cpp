@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window-less harness: the virtual clock's event order and the window's key and click delivery.
 #include <gtest/gtest.h>
 

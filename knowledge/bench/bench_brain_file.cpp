@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading and saving a full brain, each beside a baseline measured in the same
 // run: reading the same bytes and splitting them into lines (load), and writing
 // the same bytes with the same sync (save). Prints the two ratios at the end.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer target: the brain reader on arbitrary bytes. Whatever it accepts
 // must write back to bytes that read back to the same table.
 #include <cstdint>

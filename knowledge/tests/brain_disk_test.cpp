@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain files against what a player's folder may hold: two games saving one
 // brain, files that are not files, links, other owners, leftover temporary
 // files, and running out of memory.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain files: the exact bytes written, what the reader makes of every kind of
 // input, all-or-nothing loads, and saves that never lose the old brain.
 #include <gtest/gtest.h>

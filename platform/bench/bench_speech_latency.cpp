@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How soon a spoken text reaches the mixer, against one talk tick (100 ms).
 //
 // BM_SpeakToFirstSample: from speak() to the first non-zero sample that the

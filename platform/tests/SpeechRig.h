@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test rig: a speech engine on a mixer that the test drives, and a log of what
 // the engine said when, in mixer frames.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests of the mixer and of the silent device.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program finds its drive folder: the install layout's place, or the build tree's.
 #include <gtest/gtest.h>
 

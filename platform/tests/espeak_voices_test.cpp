@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The voices the engine picks for language identifiers exist in espeak-ng.
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>

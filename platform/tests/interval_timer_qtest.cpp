@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests of the game's timer: interval 0 is stopped, n > 0 ticks every n ms.
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sound, music and voice libraries are opened on first use, not before,
 // and a library or function that is missing leaves nothing half filled.
 #include <gtest/gtest.h>

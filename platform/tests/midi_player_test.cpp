@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests of the music by command strings, heard through a mixer the test drives.
 #include <gtest/gtest.h>
 

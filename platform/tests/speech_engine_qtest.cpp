@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tests of the voice, heard through a mixer that the test drives faster than
 // real time, and once through SDL's silent device at real-time pace.
 #include <QSignalSpy>

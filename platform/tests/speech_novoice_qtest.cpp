@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The voice engine when espeak-ng cannot start (its data is missing): texts
 // still get their ids and every signal, after a short silence, and nothing is
 // printed.

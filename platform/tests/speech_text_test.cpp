@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Words of a spoken text: the spans the word balloon shows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared pieces of the window tests: the application set-up, a working folder
 // of its own, and the texts a printer holds.
 #pragma once

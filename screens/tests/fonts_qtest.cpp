@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The faces that stand in for the ones the windows name: how one is chosen,
 // and that the windows' texts, measured in it, end inside the windows.
 #include <QFontInfo>

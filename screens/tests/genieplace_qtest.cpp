@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The genie at its place in the game: in every pose, the figure stands clear
 // of the gold frames that the office picture draws round the hat and the face.
 #include <QFile>

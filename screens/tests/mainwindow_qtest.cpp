@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: its frame and controls, the brain list, the first
 // activation, the name box, the door, the exit area and a game played through it.
 #include <QClipboard>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing on a window: the print position, lines, zones and clearing; the
 // opening text, the check's line and the instructions as they land on the windows.
 #include <QFontMetrics>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up check: the window, the check of the character file, the hand
 // over to the main window, and the instructions when the file is missing.
 #include <QPointer>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The launcher in a layout like an install, with a stand-in for the game and a
 # player's home of its own: a brain no game has taught (a supplied version) is
 # replaced by the installed one; a taught brain, another brain's old bytes and

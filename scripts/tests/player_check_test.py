@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """player-check.py on the supplied brains: what the reviewer gets, and scores
 from answers that the brains themselves give, whole and with one flipped.
 

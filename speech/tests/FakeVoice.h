@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A voice for tests: records what it is asked to say and with which settings,
 // and reports progress only when the test says so.
 #pragma once

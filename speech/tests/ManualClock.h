@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Virtual time for the speech layer's tests: a clock that moves only when told
 // and then runs its timers' events itself, one at a time, in the order they
 // fall due, each to its end before the next; and a random source with a seed.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // main() for the speech layer's widget tests: offscreen unless a display is
 // chosen, on a 1280 x 1024 screen like the one the game is tried on.
 #pragma once

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The speaking character on screen: place, size, window, shape, balloon, voice,
 // and what happens when its file is bad. Its animations and the balloon's
 // lingering run on a manual clock: the tests move time on, never wait for it.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The character's windows never keep the program running: closing the game
 // window ends it while the character stands and talks.
 #include <QTimer>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // acspack: build-time tool that makes a character file from its settings and its
 // figure, and checks the result the way the game reads it.
 //

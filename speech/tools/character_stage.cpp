@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // character_stage: stages the speaking character beside a stand-in game window
 // (black, with grey boxes where the game screen's controls are) and runs the
 // game's set-up, placing and a few lines, so the character can be looked at

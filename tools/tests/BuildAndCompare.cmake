@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds a brain outline and compares the result byte for byte with the
 # committed brain file, so that the two never drift apart.
 #   cmake -DTOOL=<zarvo-brain> -DOUTLINE=<x.outline> -DBRAIN=<x.brn> -DOUT=<temp> -P BuildAndCompare.cmake

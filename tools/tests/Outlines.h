@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brains for the tools' tests, written as outlines the way authors write them.
 #pragma once
 

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the reviewer's table of a brain and compares it byte for byte with the
 # committed table, so that the table never tells of another tree than the brain.
 #   cmake -DTOOL=<zarvo-brain> -DBRAIN=<x.brn> -DTABLE=<x.table.tsv> -DOUT=<temp> -P TableAndCompare.cmake

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checker: its record scan agrees with the game's reader, every kind of bad
 // brain gives its finding on the right line, good brains give none, and the
 // figures of stats.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # zarvo-brain as a program: exit codes, one-line errors on stderr, raw bytes on
 # stdout, FILE with a folder, stdin for play and build.
 #   cli_test.sh <zarvo-brain> <source dir>             every case but the one below

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Graphviz picture: which cells become boxes, their shapes, and texts made
 // safe for the dot language.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The merge of two brains: each rule on small brains, conflicts and --prefer, and
 // random lesson histories from one base, where every word of both sides must
 // stay reachable by its own answers and check must find nothing new.

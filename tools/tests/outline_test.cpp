@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Brain outlines: the exact text show writes, round trips in both directions,
 // and one clear error for every malformed outline.
 #include <gtest/gtest.h>

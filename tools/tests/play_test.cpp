@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Playing in the terminal: every road of a game from lines of input, with the
 // spoken lines, the messages, the exit code and the brain file afterwards.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reviewer's table: which words are listed below which side of which
 // question, in what order, and texts that would break a row.
 #include <gtest/gtest.h>

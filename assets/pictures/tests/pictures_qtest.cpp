@@ -1,3 +1,6 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks the built pictures and the genie drawing against what the game's code relies on.
 #include <QGuiApplication>
 #include <QImage>
