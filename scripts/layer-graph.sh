@@ -60,7 +60,7 @@ PROGRAMS = {
 }
 # Rows of the picture, top to bottom.
 RANKS = [["zarvo"], ["screens", "zarvo-brain"], ["speech", "tools"], ["platform", "conversation"], ["knowledge", "assets"]]
-DROP = re.compile(r"::|^/|(^|_)(q?test|bench|fuzz)|test(s|support)?$|_resources_|^(xhelper|minimal_window|stage_check)$")
+DROP = re.compile(r"::|^/|(^|_)(q?test|bench|fuzz)|test(s|support)?$|_resources_|^(xhelper|minimal_window|stage_check|platform_late_headers)$")
 
 nodes = {}  # id -> (label, shape)
 for m in re.finditer(r'"(node\d+)" \[ label = "([^"]*)", shape = (\w+) \]', text):
