@@ -10,7 +10,6 @@
 #endif
 #include <cstdlib>
 
-#include "platform/AudioOutput.h"
 #include "screens/Look.h"
 #include "screens/StartupCheck.h"
 #include "screens/StartupTrace.h"

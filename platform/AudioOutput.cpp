@@ -4,8 +4,6 @@
 // The audio device and the mixer.
 #include "platform/AudioOutput.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -28,13 +26,15 @@ void quietAlsaHandler(const char*, int, const char*, int, const char*, ...) {}
 
 void silenceAlsa() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-  static bool done = false;
-  if (done) return;
-  done = true;
-  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return;
-  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
-  if (setHandler) setHandler(&quietAlsaHandler);
+  static const bool done = [] {
+    static const char* const names[] = {"snd_lib_error_set_handler"};
+    void* setHandler = nullptr;
+    if (openLateLibrary("libasound.so.2", names, &setHandler, 1)) {
+      reinterpret_cast<int (*)(Handler)>(setHandler)(&quietAlsaHandler);
+    }
+    return true;
+  }();
+  (void)done;
 }
 
 constexpr int kDeviceFrames = 1024;  // about 23 ms a callback

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -266,7 +268,9 @@ struct MidiPlayer::Impl final : AudioSource {
     synth = nullptr;
     settings = nullptr;
     name.clear();
+#if defined(__GLIBC__)
     malloc_trim(0);  // hand the freed samples back to the system
+#endif
   }
 
   void mix(float* buffer, int frames) override {

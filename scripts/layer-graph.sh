@@ -8,8 +8,8 @@
 # it is not yet), keeps the project's libraries and programs (no Qt or system
 # libraries, no tests, benchmarks, fuzzers or end-to-end helpers) and renders
 # the graph with Graphviz's `dot`. A solid arrow is a PUBLIC link, a dotted one
-# PRIVATE, a dashed one INTERFACE. An arrow that docs/hacking.md does not allow
-# between two layers is drawn red and named on standard error (exit status 1).
+# PRIVATE, a dashed one INTERFACE. An arrow that cmake/ZarvoLayers.cmake does not
+# allow between two layers is drawn red and named on standard error (exit status 1).
 # Graphviz is needed only to draw the picture again, never to build or test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,22 +32,17 @@ generator=()
 cmake -S "$ROOT" -B "$BUILD" "${generator[@]}" --graphviz="$BUILD/graphviz/targets.dot" >/dev/null
 
 status=0
-python3 - "$BUILD/graphviz/targets.dot" "$BUILD/graphviz/layers.dot" <<'EOF' || status=$?
+python3 - "$BUILD/graphviz/targets.dot" "$BUILD/graphviz/layers.dot" "$ROOT/cmake/ZarvoLayers.cmake" <<'EOF' || status=$?
 import re, sys
 
-src, dst = sys.argv[1], sys.argv[2]
+src, dst, layers = sys.argv[1], sys.argv[2], sys.argv[3]
 text = open(src).read()
 
-# The arrows allowed between layers (the "std" layer needs no arrow).
+# The arrows allowed between layers: the table the include check holds the
+# sources to (cmake/ZarvoLayers.cmake); the "std" layer needs no arrow.
 ALLOWED = {
-    "knowledge": set(),
-    "conversation": {"knowledge"},
-    "tools": {"knowledge", "conversation"},
-    "platform": {"knowledge"},
-    "speech": {"platform", "knowledge"},
-    "screens": {"conversation", "knowledge", "platform", "speech", "assets"},
-    "app": {"screens", "platform"},
-    "assets": set(),
+    m.group(1): set(m.group(2).replace('"', "").split())
+    for m in re.finditer(r"^set\(ZARVO_MAY_INCLUDE_([\w-]+)\s+(.*?)\)\s*$", open(layers).read(), re.M)
 }
 # Programs and the layer they belong to.
 PROGRAMS = {
