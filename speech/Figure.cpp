@@ -4,6 +4,7 @@
 // Drawing the character's figure from its SVG parts.
 #include "speech/Figure.h"
 
+#include <vector>
 #include <QBitmap>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -112,27 +113,29 @@ QRegion opaqueRegion(const QImage& image, int threshold) {
   const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
                           ? image
                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int width = logical.width(), height = logical.height();
+  const int deviceWidth = argb.width(), deviceHeight = argb.height();
+  // The device columns that make up each logical column, worked out once.
+  std::vector<int> columnStart(width + 1);
+  for (int x = 0; x <= width; ++x) columnStart[x] = qMin(int(x * dpr), deviceWidth);
   bool any = false;
-  for (int y = 0; y < logical.height(); ++y) {
-    // Sample the device pixels that make up this row: a pixel counts when any
-    // of them is opaque enough.
-    const int y0 = int(y * dpr), y1 = qMax(y0 + 1, int((y + 1) * dpr));
+  for (int y = 0; y < height; ++y) {
+    // A pixel counts when any of the device pixels that make it up is opaque
+    // enough.
+    const int y0 = int(y * dpr), y1 = qMin(qMax(y0 + 1, int((y + 1) * dpr)), deviceHeight);
     uchar* out = bits.scanLine(y);
-    for (int x = 0; x < logical.width(); ++x) {
-      const int x0 = int(x * dpr), x1 = qMax(x0 + 1, int((x + 1) * dpr));
-      bool inside = false;
-      for (int yy = y0; yy < y1 && yy < argb.height() && !inside; ++yy) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(yy));
-        for (int xx = x0; xx < x1 && xx < argb.width(); ++xx) {
+    for (int yy = y0; yy < y1; ++yy) {
+      const QRgb* row = reinterpret_cast<const QRgb*>(argb.constScanLine(yy));
+      for (int x = 0; x < width; ++x) {
+        if (out[x >> 3] & (1 << (x & 7))) continue;
+        const int x0 = columnStart[x], x1 = qMin(qMax(x0 + 1, columnStart[x + 1]), deviceWidth);
+        for (int xx = x0; xx < x1; ++xx) {
           if (qAlpha(row[xx]) >= threshold) {
-            inside = true;
+            out[x >> 3] |= uchar(1 << (x & 7));
+            any = true;
             break;
           }
         }
-      }
-      if (inside) {
-        out[x >> 3] |= uchar(1 << (x & 7));
-        any = true;
       }
     }
   }
