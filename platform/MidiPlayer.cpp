@@ -145,6 +145,9 @@ struct MidiPlayer::Impl final : AudioSource {
       fl().fluid_settings_setstr(st, "player.timing-source", "sample");
       fl().fluid_settings_setint(st, "synth.lock-memory", 0);
       fl().fluid_settings_setnum(st, "synth.gain", 0.8);
+      // The game's tune sounds at most 23 voices at once; FluidSynth's 256 would
+      // take twice the memory for voices that never sound.
+      fl().fluid_settings_setint(st, "synth.polyphony", 64);
       {
         std::lock_guard made(synthCreation());
         sy = fl().new_fluid_synth(st);
