@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "platform/IntervalTimer.h"
+#include "platform/tests/WaitUntil.h"
 
 using platform::IntervalTimer;
 
@@ -26,7 +27,7 @@ void IntervalTimerTest::zeroIsStopped() {
   QTest::qWait(50);
   QCOMPARE(ticks, 0);  // never started
   timer.setInterval(5);
-  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 60000);
+  ZARVO_TRY_VERIFY(ticks > 0);
   timer.setInterval(0);
   const int stoppedAt = ticks;
   QTest::qWait(60);
@@ -46,11 +47,11 @@ void IntervalTimerTest::aOneMillisecondStepRunsOncePerArming() {
   self = &step;
   step.setInterval(1);
   QCOMPARE(runs, 0);  // never inside the code that arms it
-  QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 60000);
+  ZARVO_TRY_COMPARE(runs, 1);
   QTest::qWait(30);
   QCOMPARE(runs, 1);
   step.setInterval(1);  // armed again: once more
-  QTRY_COMPARE_WITH_TIMEOUT(runs, 2, 60000);
+  ZARVO_TRY_COMPARE(runs, 2);
   QTest::qWait(30);
   QCOMPARE(runs, 2);
 }
@@ -71,7 +72,7 @@ void IntervalTimerTest::aHundredMillisecondsTicksSteadily() {
   self = &timer;
   clock.start();
   timer.setInterval(100);
-  QTRY_COMPARE_WITH_TIMEOUT(ticks, 5, 60000);
+  ZARVO_TRY_COMPARE(ticks, 5);
   // Five periods of 100 ms: never early; late is allowed on a busy machine.
   QVERIFY(fifthAt >= 490);
   QTest::qWait(150);

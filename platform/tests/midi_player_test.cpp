@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -189,7 +190,10 @@ TEST(MidiPlayerStart, FirstSynthsMadeAtOnceSeeWholeTables) {
   const fs::path font = folder / "fake.sf2";
   testsupport::writeAll(font, "RIFF\x04\x00\x00\x00sfbk");
   // The children run a few at a time side by side: each one's race is among
-  // its own threads.
+  // its own threads. The library is opened here, once, for them all: opening
+  // makes no synth, so each child still makes its process's first ones.
+  // (CTest runs this suite in a process of its own, where no synth was made.)
+  ASSERT_NE(::dlopen("libfluidsynth.so.3", RTLD_NOW), nullptr);
   constexpr int kChildren = 40;
   constexpr int kAtOnce = 8;
   int noisy = 0;

@@ -14,6 +14,7 @@
 #include "screens/Look.h"
 #include "screens/MainWindow.h"
 #include "screens/tests/TestSupport.h"
+#include "platform/tests/WaitUntil.h"
 
 using namespace screens;
 using screens::testing::WorkingFolder;
@@ -39,7 +40,7 @@ void GeniePlaceTest::clearOfTheFrames() {
   s.speak = [](const std::string&) {};
   MainWindow window(s);
   window.showAndActivate();
-  QTRY_VERIFY(window.hasActivated());
+  ZARVO_TRY_VERIFY(window.hasActivated());
   window.enterButton()->click();
   QCOMPARE(placed, (std::vector<std::string>{"320,220"}));
   const QPoint frameOnScreen(320, 220);

@@ -23,6 +23,7 @@
 #include "screens/MainWindow.h"
 #include "screens/tests/TestSupport.h"
 #include "screens/Texts.h"
+#include "platform/tests/WaitUntil.h"
 
 using namespace screens;
 using conversation::Control;
@@ -64,7 +65,7 @@ struct Fixture {
   // Shows the window and waits for its first activation.
   void open() {
     window->showAndActivate();
-    QTRY_VERIFY(window->hasActivated());
+    ZARVO_TRY_VERIFY(window->hasActivated());
   }
 
   // Types a name and goes through the door.
@@ -262,7 +263,7 @@ void MainWindowTest::brainListShowsTheSuppliedNamesWhole() {
   f.enter("bob");
   QListWidget* list = f.window->brainList();
   QCOMPARE(list->count(), 5);
-  QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+  ZARVO_TRY_VERIFY(list->verticalScrollBar()->isVisible());
   const QRect viewport = list->viewport()->rect();
   QScrollBar* bar = list->verticalScrollBar();
   QVERIFY(bar->mapTo(list, QPoint(0, 0)).x() > list->viewport()->mapTo(list, viewport.topRight()).x());
@@ -288,7 +289,7 @@ void MainWindowTest::firstActivationOnce() {
   f.window->setStartupCheck(check);
   f.log.push_back("shown");
   f.open();
-  QTRY_VERIFY(check.isNull());
+  ZARVO_TRY_VERIFY(check.isNull());
 
   // The check window closed, the tune started, the 34 prints made (33 lines),
   // the character set up, the focus in the name box: in that order.
@@ -406,7 +407,7 @@ void MainWindowTest::enterByAccessKey() {
   QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
   QTest::keyClicks(f.window->player(), QStringLiteral("al"));
   QTest::keyClick(f.window->player(), Qt::Key_E, Qt::AltModifier);
-  QTRY_VERIFY(f.window->player()->isHidden());
+  ZARVO_TRY_VERIFY(f.window->player()->isHidden());
   QCOMPARE(f.window->playerName(), std::string("AL"));
 }
 
@@ -466,8 +467,8 @@ void MainWindowTest::gameThroughTheWindow() {
   MainWindow& w = *f.window;
   auto settle = [&w] {
     // Every armed step runs; the talk clock is left to the test.
-    QTRY_VERIFY(std::all_of(conversation::kAllTimers.begin(), conversation::kAllTimers.end(),
-                            [&w](Timer t) { return t == Timer::Animation || w.gameView().interval(t) == 0; }));
+    ZARVO_TRY_VERIFY(std::all_of(conversation::kAllTimers.begin(), conversation::kAllTimers.end(),
+                                 [&w](Timer t) { return t == Timer::Animation || w.gameView().interval(t) == 0; }));
   };
   auto click = [&w, &settle](QPushButton* b) {
     b->setEnabled(true);  // not waiting out the talk ticks
@@ -538,21 +539,21 @@ void MainWindowTest::aClickOnTheChosenBrainStartsAnotherGame() {
   QListWidget* list = w.brainList();
   const QPoint second = list->visualItemRect(list->item(1)).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-  QTRY_COMPARE(f.spoken.back(), std::string("Think of a Other and I will try to Guess it, ready?"));
+  ZARVO_TRY_COMPARE(f.spoken.back(), std::string("Think of a Other and I will try to Guess it, ready?"));
   // Said right at the guess, so that the list comes back with the same name selected.
   w.yesButton()->setEnabled(true);
   QTest::mouseClick(w.yesButton(), Qt::LeftButton);
-  QTRY_COMPARE(f.spoken.back(), std::string("IS IT AN ANIMAL?"));
+  ZARVO_TRY_COMPARE(f.spoken.back(), std::string("IS IT AN ANIMAL?"));
   w.yesButton()->setEnabled(true);
   QTest::mouseClick(w.yesButton(), Qt::LeftButton);
-  QTRY_COMPARE(f.spoken.back(), std::string("Am I right?"));
+  ZARVO_TRY_COMPARE(f.spoken.back(), std::string("Am I right?"));
   w.yesButton()->setEnabled(true);
   QTest::mouseClick(w.yesButton(), Qt::LeftButton);
-  QTRY_VERIFY(!list->isHidden());
+  ZARVO_TRY_VERIFY(!list->isHidden());
   QCOMPARE(list->currentRow(), 1);
   f.spoken.clear();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
-  QTRY_COMPARE(f.spoken, std::vector<std::string>{"Think of a Other and I will try to Guess it, ready?"});
+  ZARVO_TRY_COMPARE(f.spoken, std::vector<std::string>{"Think of a Other and I will try to Guess it, ready?"});
 }
 
 void MainWindowTest::drawsAtTheScreensPixelRatio() {

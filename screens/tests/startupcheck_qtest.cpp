@@ -11,6 +11,7 @@
 #include "screens/StartupCheck.h"
 #include "screens/tests/TestSupport.h"
 #include "screens/Texts.h"
+#include "platform/tests/WaitUntil.h"
 
 using namespace screens;
 using screens::testing::printedLines;
@@ -87,12 +88,12 @@ void StartupCheckTest::handsOver() {
     return w;
   });
   check->showAndActivate();
-  QTRY_VERIFY(main);
+  ZARVO_TRY_VERIFY(main);
   // "  Verifying" on the third line, at the third zone.
   QCOMPARE(printed, (QList<PrintedRun>{{{28 * 7, 2 * lineHeight}, "  Verifying"}}));
 
   // The main window opens where the check was, and its activation closes it.
-  QTRY_VERIFY(check.isNull());
+  ZARVO_TRY_VERIFY(check.isNull());
   QCOMPARE(main->geometry(), checkPlace);
   QVERIFY(main->isVisible());
   QVERIFY(main->testAttribute(Qt::WA_DeleteOnClose));
@@ -123,7 +124,7 @@ void StartupCheckTest::instructions() {
     return new QWidget;
   });
   check.showAndActivate();
-  QTRY_VERIFY(check.hasActivated());
+  ZARVO_TRY_VERIFY(check.hasActivated());
 
   QCOMPARE(check.outcome(), StartupCheck::Outcome::Instructions);
   QCOMPARE(made, (setUp == "no main" || setUp == "throws") ? 1 : 0);
@@ -150,9 +151,9 @@ void StartupCheckTest::closingTheInstructionsEndsTheProgram() {
   auto* check = new StartupCheck(QStringLiteral("/nonexistent/Genie.acs"));
   QPointer<StartupCheck> alive = check;
   check->showAndActivate();
-  QTRY_COMPARE(check->outcome(), StartupCheck::Outcome::Instructions);
+  ZARVO_TRY_COMPARE(check->outcome(), StartupCheck::Outcome::Instructions);
   check->close();
-  QTRY_VERIFY(alive.isNull());
+  ZARVO_TRY_VERIFY(alive.isNull());
   for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!w->isVisible());
 }
 
