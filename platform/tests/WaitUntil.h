@@ -32,8 +32,8 @@ template <typename Condition>
 
 // QVERIFY / QCOMPARE once the condition holds or the minute is up.
 #define ZARVO_TRY_VERIFY(expr) QVERIFY(::platform::testing::waitUntil([&] { return bool(expr); }))
-#define ZARVO_TRY_COMPARE(actual, expected)                                                   \
-  do {                                                                                       \
-    (void)::platform::testing::waitUntil([&] { return bool((actual) == (expected)); });      \
-    QCOMPARE(actual, expected);                                                              \
+#define ZARVO_TRY_COMPARE(actual, expected)                                             \
+  do {                                                                                  \
+    (void)::platform::testing::waitUntil([&] { return bool((actual) == (expected)); }); \
+    QCOMPARE(actual, expected);                                                         \
   } while (false)
