@@ -10,7 +10,9 @@
 #endif
 #include <cstdlib>
 
+#include "platform/FontConfigWarmUp.h"
 #include "screens/Look.h"
+#include "screens/Pictures.h"
 #include "screens/StartupCheck.h"
 #include "screens/StartupTrace.h"
 
@@ -33,8 +35,12 @@ int main(int argc, char* argv[]) {
   // reads, so that the game could no longer be stopped by them.
   qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
 
+  // Fontconfig reads its files while the application connects to the display,
+  // and the first frame's pictures are decoded while the start-up check shows.
+  platform::FontConfigWarmUp fonts;
   QApplication app(argc, argv);
   screens::startupMark("application");
+  screens::prefetchFirstPictures();
   screens::watchStartup(app);
   QApplication::setApplicationName(QStringLiteral("zarvo"));
   QApplication::setDesktopFileName(QStringLiteral("zarvo"));

@@ -22,6 +22,7 @@
 #include "speech/Character.h"
 #include "knowledge/Cp1252.h"
 #include "screens/Look.h"
+#include "screens/Pictures.h"
 #include "platform/MidiPlayer.h"
 #include "speech/SpeakingCharacter.h"
 #include "platform/SpeechEngine.h"
@@ -127,15 +128,6 @@ void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole,
   w->setPalette(p);
 }
 
-QPixmap readPicture(const char* path) {
-  // Read as the format its name ends with, never guessed from the contents:
-  // guessing loads every image plugin Qt has, which costs the start-up
-  // several milliseconds.
-  const QString name = QString::fromLatin1(path);
-  QImageReader reader(name, QFileInfo(name).suffix().toLatin1());
-  reader.setAutoDetectImageFormat(false);
-  return QPixmap::fromImage(reader.read());
-}
 }  // namespace
 
 void HiddenPicture::setVisible(bool visible) {
