@@ -40,11 +40,7 @@ void BrainTree::setPrompt(std::string_view brainName) {
   cells_[0] = std::move(prompt);
 }
 
-const std::string& BrainTree::textAt(std::int64_t index) const {
-  static const std::string kEmpty;
-  if (index < 0 || index >= static_cast<std::int64_t>(cells_.size())) return kEmpty;
-  return cells_[static_cast<size_t>(index)];
-}
+const std::string BrainTree::kEmptyText;
 
 bool BrainTree::setText(std::int64_t index, std::string text) {
   if (index < 0 || index > kLastIndex) return false;

@@ -31,7 +31,10 @@ class BrainTree {
 
   // Outside 0..kLastIndex: textAt gives the empty text, setText writes nothing
   // and returns false.
-  const std::string& textAt(std::int64_t index) const;
+  const std::string& textAt(std::int64_t index) const {
+    return index >= 0 && index < static_cast<std::int64_t>(cells_.size()) ? cells_[static_cast<size_t>(index)]
+                                                                         : kEmptyText;
+  }
   bool setText(std::int64_t index, std::string text);
   NodeKind kindAt(std::int64_t index) const { return kindOf(textAt(index)); }
 
@@ -69,6 +72,7 @@ class BrainTree {
   void put(std::size_t index, std::string text);
 
   std::vector<std::string> cells_;
+  static const std::string kEmptyText;
   // Every cell 1..kLastIndex that holds a text is listed in written_, once.
   std::vector<std::int32_t> written_;
   std::vector<bool> listed_;
