@@ -39,7 +39,21 @@ one_error_line() {  # what (with builtins only: it runs after most commands)
 }
 
 same() {  # what expected-file actual-file
-  cmp -s "$2" "$3" || fail "$1: $(diff <(od -c "$2") <(od -c "$3") | head -8)"
+  # With builtins where it can (it runs some thirty times): a text without a
+  # NUL byte is read whole by `read`; cmp for any other.
+  local a="" b="" ra rb
+  if [ -f "$2" ] && [ -f "$3" ]; then
+    IFS= read -r -d '' a <"$2"
+    ra=$?
+    IFS= read -r -d '' b <"$3"
+    rb=$?
+    if [ "$ra" -ne 0 ] && [ "$rb" -ne 0 ]; then
+      [[ $a == "$b" ]] && return
+    elif cmp -s "$2" "$3"; then
+      return
+    fi
+  fi
+  fail "$1: $(diff <(od -c "$2") <(od -c "$3") 2>&1 | head -8)"
 }
 
 finish() {
@@ -121,7 +135,7 @@ same "dump with a bare name" "$WORK/want" "$WORK/out2"
 # --- show and build: every supplied brain goes round byte for byte, through
 # files, through stdin and stdout, and through UTF-8
 for brn in "$SRC"/data/*.brn; do
-  name=$(basename "$brn")
+  name=${brn##*/}
   run 0 show "$brn"
   cp "$WORK/out" "$WORK/$name.outline"
   run 0 build "$WORK/$name.outline" -o "$WORK/$name"
