@@ -21,6 +21,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
+  # a session bus for the window benchmarks, as on a desktop
+  dbus-daemon
   # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains
   graphviz python3
   # formatting the code (scripts/format.sh)

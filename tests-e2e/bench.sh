@@ -28,6 +28,20 @@ source "$(dirname "$0")/display.sh"
 make_scratch
 
 start_display "$tmp" || exit 1
+# A session bus, as every desktop has one. Without it the toolkit's
+# accessibility, which looks for the bus when the first window with controls is
+# shown, searches the PATH for a program to launch one and costs the game's
+# start some milliseconds that no player pays (the minimal window has no
+# controls and never looks).
+session_bus="none (no dbus-daemon)"
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-daemon >/dev/null; then
+  DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$tmp/dbus.pid" | head -1)
+  export DBUS_SESSION_BUS_ADDRESS
+  pids+=($(cat "$tmp/dbus.pid"))
+  session_bus="a private dbus-daemon"
+elif [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  session_bus="the caller's"
+fi
 # Whatever stops the benchmark early says what the display was doing.
 trap 'rc=$?; [ "$rc" -eq 0 ] || display_report "$tmp/zarvo.err"; cleanup' EXIT
 
@@ -93,6 +107,7 @@ m_idle=$(idle_ns "$minimal" minimal)
 m_rss=$(rss_kb "$minimal")
 kill "$minimal"
 
+echo "session bus for both programs: $session_bus"
 printf 'start to main window mapped: zarvo %.1f ms, minimal Qt window %.1f ms, ratio %s (median of %d)\n' \
   "$(awk -v v="$z_start" 'BEGIN { print v / 1000 }')" "$(awk -v v="$m_start" 'BEGIN { print v / 1000 }')" \
   "$(ratio "$z_start" "$m_start")" "$RUNS"
