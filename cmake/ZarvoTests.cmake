@@ -60,8 +60,8 @@ function(zarvo_add_qtests target dir)
 endfunction()
 
 # The test programs that spend their time waiting on the real clock (a timer's
-# period, audio at real-time pace) rather than computing. Registered above as
-# nothing, they run as one test, real_time_programs, all at once: together they
+# period, audio at real-time pace) rather than computing. Not registered one by
+# one above, they run as one test, real_time_programs, all at once: together they
 # take as long as the slowest. Each can still be run alone from bin/.
 set(ZARVO_SIDE_BY_SIDE interval_timer_qtest speech_engine_qtest audio_output_test)
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <future>
+#include <utility>
 
 namespace screens {
 
