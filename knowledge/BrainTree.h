@@ -33,7 +33,7 @@ class BrainTree {
   // and returns false.
   const std::string& textAt(std::int64_t index) const {
     return index >= 0 && index < static_cast<std::int64_t>(cells_.size()) ? cells_[static_cast<size_t>(index)]
-                                                                         : kEmptyText;
+                                                                          : kEmptyText;
   }
   bool setText(std::int64_t index, std::string text);
   NodeKind kindAt(std::int64_t index) const { return kindOf(textAt(index)); }
