@@ -3,23 +3,21 @@
 
 #include "platform/FontConfigWarmUp.h"
 
-#if defined(__linux__)
-#include <dlfcn.h>
-#endif
+#include "platform/LateLibraries.h"
 
 namespace platform {
 
 FontConfigWarmUp::FontConfigWarmUp() {
 #if defined(__linux__)
-  // Only when the toolkit has brought fontconfig in already: never a library
-  // of our own choosing. FcInit is safe to call from several threads; the
-  // toolkit's own call later finds the configuration made.
-  void* fontconfig = dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-  if (!fontconfig) return;
+  // Through the run-time loader: the toolkit has loaded fontconfig already, so
+  // this only looks the function up. FcInit is safe to call from several
+  // threads; the toolkit's own call later finds the configuration made.
+  static const char* const names[] = {"FcInit"};
+  void* slots[1];
+  if (!openLateLibrary("libfontconfig.so.1", names, slots, 1)) return;
   using Init = int (*)();
-  const auto init = reinterpret_cast<Init>(dlsym(fontconfig, "FcInit"));
-  if (init) thread_ = std::thread([init] { init(); });
-  dlclose(fontconfig);  // only drops the count taken above; the toolkit holds it
+  const auto init = reinterpret_cast<Init>(slots[0]);
+  thread_ = std::thread([init] { init(); });
 #endif
 }
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -17,6 +16,7 @@
 #include <QLoggingCategory>
 
 #include "platform/AudioOutput.h"
+#include "platform/LateLibraries.h"
 #include "platform/MidiPlayer.h"
 #include "platform/tests/StderrCapture.h"
 #include "testsupport/Files.h"
@@ -193,7 +193,7 @@ TEST(MidiPlayerStart, FirstSynthsMadeAtOnceSeeWholeTables) {
   // its own threads. The library is opened here, once, for them all: opening
   // makes no synth, so each child still makes its process's first ones.
   // (CTest runs this suite in a process of its own, where no synth was made.)
-  ASSERT_NE(::dlopen("libfluidsynth.so.3", RTLD_NOW), nullptr);
+  ASSERT_NE(platform::fluidSynthLibrary(), nullptr);
   constexpr int kChildren = 40;
   constexpr int kAtOnce = 8;
   int noisy = 0;
