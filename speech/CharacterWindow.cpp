@@ -115,6 +115,7 @@ void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
   poseImages_.clear();
   poseRegions_.clear();
   poseChanges_.clear();
+  if (server_) server_->forget();
   resize(frame);
   refresh(true);
 }
@@ -138,6 +139,7 @@ void CharacterWindow::appear() {
   if (isVisible()) return;
   appearing_ = true;
   appearStart_ = elapsed();
+  useServerPictures();
   refresh(true);
   show();
   raise();
@@ -295,8 +297,35 @@ void CharacterWindow::refresh(bool force) {
   // An empty mask would mean "no mask": keep one pixel of the figure instead.
   if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
   if (shape != mask()) setMask(shape);
-  if (!dirty.isEmpty()) update(dirty);
+  if (dirty.isEmpty()) return;
+  if (server_ && !server_->stillFor(this)) useServerPictures();
+  if (!server_)
+    update(dirty);
+  else if (isVisible())
+    showOnServer(dirty);  // after the shape: the server keeps no pixels outside it
 }
+
+void CharacterWindow::useServerPictures() {
+  if (server_ && server_->stillFor(this)) return;
+  server_ = ServerPictures::forWindow(this);
+  // Qt neither paints this window nor keeps a picture of it: its exposures
+  // come to paintEvent, which has the server draw them.
+  setAttribute(Qt::WA_PaintOnScreen, server_ != nullptr);
+}
+
+void CharacterWindow::showOnServer(const QRect& dirty) {
+  if (appearing_) {
+    server_->put(entranceFrame_, dirty);
+  } else {
+    const int key = pose_.key();
+    if (!server_->has(key)) server_->store(key, poseImage(pose_));
+    const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
+    server_->show(key, origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
+  }
+  server_->flush();
+}
+
+QPaintEngine* CharacterWindow::paintEngine() const { return server_ ? nullptr : QWidget::paintEngine(); }
 
 void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
   const QRectF f = figureRect_;
@@ -320,6 +349,10 @@ void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
 }
 
 void CharacterWindow::paintEvent(QPaintEvent* event) {
+  if (server_) {
+    showOnServer(event->rect());
+    return;
+  }
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   p.fillRect(rect(), Qt::transparent);

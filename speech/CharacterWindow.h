@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "speech/Figure.h"
+#include "speech/ServerPictures.h"
 #include "speech/Timing.h"
 
 namespace speech {
@@ -52,6 +53,7 @@ class CharacterWindow : public QWidget {
   void dragged();  // the player moved the window
 
  protected:
+  QPaintEngine* paintEngine() const override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
@@ -67,12 +69,17 @@ class CharacterWindow : public QWidget {
   const QRegion& poseRegion(const Pose& pose);
   QRect poseChange(const Pose& from, const Pose& to);  // where their pictures differ, in the figure's box
   void drawEntrance(QPainter& p, qint64 t);
+  void useServerPictures();
+  void showOnServer(const QRect& dirty);
 
   Figure figure_;
   QRect figureRect_;
   QHash<int, QImage> poseImages_;
   QHash<int, QRegion> poseRegions_;
   QHash<int, QRect> poseChanges_;
+  // On X11 the window's pictures are drawn by the server, from copies of the
+  // poses kept there (see paintEngine); elsewhere, null, and Qt paints it.
+  std::unique_ptr<ServerPictures> server_;
 
   Timing timing_;
   qint64 born_ = 0;

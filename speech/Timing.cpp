@@ -15,6 +15,9 @@ namespace {
 class SystemTimer : public ClockTimer {
  public:
   explicit SystemTimer(std::function<void()> onTimeout) {
+    // To the millisecond: a coarse timer may wake the program a few
+    // milliseconds early only to wait again for the rest.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, std::move(onTimeout));
   }
   void start(int ms, Kind kind) override {

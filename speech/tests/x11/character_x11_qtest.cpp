@@ -1,0 +1,208 @@
+// Copyright (C) 2026 The Zarvo developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The character's window on a real X server, where its pictures are kept and
+// drawn by the server: what the server shows is read back from it, pixel by
+// pixel. Needs an X display (tests-e2e/on_display.sh gives it one).
+#include <QFile>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QtTest>
+#include <cstdlib>
+#include <memory>
+#include <xcb/xcb.h>
+
+#include "speech/CharacterWindow.h"
+#include "speech/ServerPictures.h"
+#include "platform/tests/WaitUntil.h"
+#include "speech/tests/ManualClock.h"
+
+using namespace speech;
+
+namespace {
+
+xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
+
+// What the server holds in `rect` of the window, as 32-bit pixels.
+QImage serverPixels(const QWidget* w, const QRect& rect) {
+  xcb_connection_t* c = connection();
+  auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->winId()), std::int16_t(rect.x()),
+                              std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u);
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> r(xcb_get_image_reply(c, cookie, nullptr), &std::free);
+  if (!r) return {};
+  QImage image(xcb_get_image_data(r.get()), rect.width(), rect.height(), QImage::Format_ARGB32_Premultiplied);
+  return image.copy();  // owns its pixels once the reply is freed
+}
+
+// Waits until the server has done everything asked of it so far.
+void serverSync() {
+  xcb_connection_t* c = connection();
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// Paints `rect` of the window black behind the program's back.
+void spoil(const QWidget* w, const QRect& rect) {
+  xcb_connection_t* c = connection();
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const std::uint32_t black = 0;
+  xcb_create_gc(c, gc, xcb_window_t(w->winId()), XCB_GC_FOREGROUND, &black);
+  const xcb_rectangle_t r{std::int16_t(rect.x()), std::int16_t(rect.y()), std::uint16_t(rect.width()),
+                          std::uint16_t(rect.height())};
+  xcb_poly_fill_rectangle(c, xcb_window_t(w->winId()), gc, 1, &r);
+  xcb_free_gc(c, gc);
+  serverSync();
+}
+
+// How many pixels of `region` (window coordinates) differ between the
+// server's picture and `expected` drawn with its top-left corner at `at`.
+int differing(const QWidget* w, const QRegion& region, const QImage& expected, QPoint at) {
+  const QRect box = region.boundingRect();
+  const QImage shown = serverPixels(w, box);
+  if (shown.isNull()) return -1;
+  const bool alpha = w->windowHandle()->format().alphaBufferSize() > 0;
+  const QRgb mask = alpha ? 0xffffffffu : 0x00ffffffu;  // a 24-bit window keeps no alpha
+  int n = 0;
+  for (const QRect& r : region) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QPoint e = QPoint(x, y) - at;
+        const QRgb want = expected.rect().contains(e) ? expected.pixel(e) : 0;
+        n += (shown.pixel(x - box.left(), y - box.top()) & mask) != (want & mask);
+      }
+    }
+  }
+  return n;
+}
+
+// A window that Qt does not paint, for the server's pictures alone.
+class Unpainted : public QWidget {
+ public:
+  Unpainted() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+class CharacterX11Test : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ManualClock> clock_;
+  std::unique_ptr<SeededRandom> random_;
+
+ private slots:
+  void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+  void init() {
+    clock_ = std::make_unique<ManualClock>();
+    random_ = std::make_unique<SeededRandom>(7);
+  }
+
+  // Stored pictures, whole and in part, and pixels sent straight: what the
+  // server then shows is exactly those pixels.
+  void storedPicturesAreDrawnByTheServer() {
+    Unpainted w;
+    w.setAttribute(Qt::WA_TranslucentBackground);
+    w.setGeometry(40, 40, 120, 90);
+    auto pictures = ServerPictures::forWindow(&w);
+    QVERIFY(pictures);
+    w.setAttribute(Qt::WA_PaintOnScreen);  // Qt draws nothing over them
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QImage picture(50, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qPremultiply(qRgba(x * 5, y * 6, 200, 255)));
+    pictures->store(3, picture);
+    QVERIFY(pictures->has(3));
+    QVERIFY(!pictures->has(4));
+
+    pictures->show(3, QPoint(10, 20), picture.rect());
+    pictures->flush();
+    serverSync();
+    QCOMPARE(differing(&w, QRect(10, 20, 50, 40), picture, QPoint(10, 20)), 0);
+
+    // A part lands where it lies in the picture, moved by `at`.
+    pictures->show(3, QPoint(60, 5), QRect(20, 10, 15, 12));
+    pictures->flush();
+    serverSync();
+    QCOMPARE(differing(&w, QRect(80, 15, 15, 12), picture, QPoint(60, 5)), 0);
+
+    // Straight to the window: an image as large as the window, a part of it.
+    QImage frame(w.size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(qRgba(0, 0, 0, 0));
+    for (int y = 30; y < 70; ++y)
+      for (int x = 70; x < 110; ++x) frame.setPixel(x, y, qRgba(x, y, 9, 255));
+    pictures->put(frame, QRect(70, 30, 40, 40));
+    pictures->flush();
+    serverSync();
+    QCOMPARE(differing(&w, QRect(70, 30, 40, 40), frame, QPoint(0, 0)), 0);
+
+    // A picture stored again under a key replaces the old one.
+    QImage green(50, 40, QImage::Format_ARGB32_Premultiplied);
+    green.fill(qRgba(0, 255, 0, 255));
+    pictures->store(3, green);
+    pictures->show(3, QPoint(10, 20), green.rect());
+    pictures->flush();
+    serverSync();
+    QCOMPARE(differing(&w, QRect(10, 20, 50, 40), green, QPoint(10, 20)), 0);
+  }
+
+  // The genie as the player sees it: after the entrance, each picture of its
+  // idle life (the breath moves it, the eyes blink) shows on the server, within
+  // its shape, and the server's picture is whole again after another window
+  // has covered it.
+  void idleGenieShowsOnTheServer() {
+    QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const auto figure = Figure::fromSvg(svg.readAll());
+    QVERIFY(figure);
+    const QRect figureRect(20, 10, 120, 180);
+    CharacterWindow w(*figure, nullptr, {clock_.get(), random_.get()});
+    w.setFrame(QSize(160, 200), figureRect);
+    w.move(300, 200);
+    w.appear();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    clock_->advance(CharacterWindow::kAppearMs + 100);
+    QVERIFY(!w.isAppearing());
+
+    // Pixels of the figure that the server shows wrong (or -1 when the shape
+    // is not the pose's): the shape is the pose's, moved down by the breath,
+    // and within it the server shows the pose's pixels.
+    auto wrongPixels = [&] {
+      serverSync();
+      const QRegion shape = w.mask();
+      const QImage pose = figure->render(w.pose(), figureRect.size());
+      const QRegion poseShape = opaqueRegion(pose, 64);
+      const QPoint at(figureRect.left(), shape.boundingRect().top() - poseShape.boundingRect().top());
+      if (poseShape.translated(at) != shape) return -1;
+      return differing(&w, shape, pose, at);
+    };
+    QSet<int> tops;  // of the shape
+    bool closedEyes = false;
+    for (int t = 0; t < 8000 && !(tops.size() == 3 && closedEyes); t += 40) {
+      clock_->advance(40);
+      QCoreApplication::processEvents();  // exposures the new shape made
+      const int wrong = wrongPixels();
+      QVERIFY2(wrong == 0, qPrintable(QStringLiteral("at %1 ms: %2 pixels wrong").arg(t).arg(wrong)));
+      tops.insert(w.mask().boundingRect().top());
+      closedEyes |= w.pose().eyes == Eyes::Closed;
+    }
+    QCOMPARE(tops.size(), qsizetype(3));  // up to two pixels lower, and back
+    QVERIFY(closedEyes);
+
+    // Spoilt pixels, then an exposure of them, as when a window that covered
+    // the figure goes (where the server keeps no copy of covered windows):
+    // the figure comes back whole.
+    spoil(&w, figureRect);
+    QVERIFY(wrongPixels() > 0);
+    xcb_clear_area(connection(), 1, xcb_window_t(w.winId()), 0, 0, 0, 0);  // the whole window, exposed
+    xcb_flush(connection());
+    QVERIFY(platform::testing::waitUntil([&] { return wrongPixels() == 0; }, 10000));
+  }
+};
+
+QTEST_MAIN(CharacterX11Test)
+#include "character_x11_qtest.moc"
