@@ -139,9 +139,9 @@ void CharacterWindow::appear() {
   if (isVisible()) return;
   appearing_ = true;
   appearStart_ = elapsed();
-  useServerPictures();
   refresh(true);
   show();
+  useServerPictures();  // once show() has made the native window
   raise();
   timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
 }

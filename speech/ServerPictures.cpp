@@ -36,7 +36,8 @@ struct Reply {
 // has them, for windows of `visualId`.
 bool pixelsMatch(xcb_connection_t* c, std::uint8_t depth, xcb_visualid_t visualId) {
   const xcb_setup_t* setup = xcb_get_setup(c);
-  const auto order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
+  const auto order =
+      QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST;
   if (setup->image_byte_order != order) return false;
   bool format = false;
   for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
@@ -61,7 +62,10 @@ std::unique_ptr<ServerPictures> ServerPictures::forWindow(QWidget* window) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection() || window->devicePixelRatioF() != 1.0) return nullptr;
   xcb_connection_t* c = x11->connection();
-  const auto id = static_cast<xcb_window_t>(window->winId());
+  // Not winId(): that would mark the widget, and the game window it belongs
+  // to, as wanting native windows of their own.
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  if (!id) return nullptr;
   const auto geometry = xcb_get_geometry(c, id);
   const auto attributes = xcb_get_window_attributes(c, id);
   Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, geometry, nullptr));
@@ -131,7 +135,8 @@ void ServerPictures::putImage(std::uint32_t drawable, const QImage& image, const
     } else {
       rows.resize(rowBytes * std::size_t(n));
       for (int i = 0; i < n; ++i)
-        std::copy_n(pixels.constScanLine(y + i) + std::size_t(part.left()) * 4, rowBytes, rows.data() + rowBytes * std::size_t(i));
+        std::copy_n(pixels.constScanLine(y + i) + std::size_t(part.left()) * 4, rowBytes,
+                    rows.data() + rowBytes * std::size_t(i));
       data = rows.data();
     }
     xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc_, std::uint16_t(part.width()), std::uint16_t(n),

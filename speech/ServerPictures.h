@@ -26,7 +26,7 @@ namespace speech {
 
 class ServerPictures {
  public:
-  // Makes `window`'s native window if it has none yet.
+  // Null also while `window` has no native window yet (before it is shown).
   static std::unique_ptr<ServerPictures> forWindow(QWidget* window);
   ~ServerPictures();
   ServerPictures(const ServerPictures&) = delete;

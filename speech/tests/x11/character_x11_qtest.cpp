@@ -26,7 +26,7 @@ xcb_connection_t* connection() { return qGuiApp->nativeInterface<QNativeInterfac
 // What the server holds in `rect` of the window, as 32-bit pixels.
 QImage serverPixels(const QWidget* w, const QRect& rect) {
   xcb_connection_t* c = connection();
-  auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->winId()), std::int16_t(rect.x()),
+  auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(w->internalWinId()), std::int16_t(rect.x()),
                               std::int16_t(rect.y()), std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u);
   std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> r(xcb_get_image_reply(c, cookie, nullptr), &std::free);
   if (!r) return {};
@@ -45,10 +45,10 @@ void spoil(const QWidget* w, const QRect& rect) {
   xcb_connection_t* c = connection();
   const xcb_gcontext_t gc = xcb_generate_id(c);
   const std::uint32_t black = 0;
-  xcb_create_gc(c, gc, xcb_window_t(w->winId()), XCB_GC_FOREGROUND, &black);
+  xcb_create_gc(c, gc, xcb_window_t(w->internalWinId()), XCB_GC_FOREGROUND, &black);
   const xcb_rectangle_t r{std::int16_t(rect.x()), std::int16_t(rect.y()), std::uint16_t(rect.width()),
                           std::uint16_t(rect.height())};
-  xcb_poly_fill_rectangle(c, xcb_window_t(w->winId()), gc, 1, &r);
+  xcb_poly_fill_rectangle(c, xcb_window_t(w->internalWinId()), gc, 1, &r);
   xcb_free_gc(c, gc);
   serverSync();
 }
@@ -106,11 +106,12 @@ class CharacterX11Test : public QObject {
     Unpainted w;
     w.setAttribute(Qt::WA_TranslucentBackground);
     w.setGeometry(40, 40, 120, 90);
-    auto pictures = ServerPictures::forWindow(&w);
-    QVERIFY(pictures);
-    w.setAttribute(Qt::WA_PaintOnScreen);  // Qt draws nothing over them
+    QVERIFY(!ServerPictures::forWindow(&w));  // no native window yet
+    w.setAttribute(Qt::WA_PaintOnScreen);     // Qt draws nothing over the pictures
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto pictures = ServerPictures::forWindow(&w);
+    QVERIFY(pictures);
 
     QImage picture(50, 40, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < picture.height(); ++y)
@@ -198,7 +199,7 @@ class CharacterX11Test : public QObject {
     // the figure comes back whole.
     spoil(&w, figureRect);
     QVERIFY(wrongPixels() > 0);
-    xcb_clear_area(connection(), 1, xcb_window_t(w.winId()), 0, 0, 0, 0);  // the whole window, exposed
+    xcb_clear_area(connection(), 1, xcb_window_t(w.internalWinId()), 0, 0, 0, 0);  // the whole window, exposed
     xcb_flush(connection());
     QVERIFY(platform::testing::waitUntil([&] { return wrongPixels() == 0; }, 10000));
   }
