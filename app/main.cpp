@@ -4,6 +4,8 @@
 // zarvo: the game. Opens the start-up check window, which hands over to the
 // main window when the speaking character is installed.
 #include <QApplication>
+#include <QDBusConnection>
+#include <QThreadPool>
 #include <csignal>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -41,6 +43,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   screens::startupMark("application");
   screens::prefetchFirstPictures();
+  // The accessibility bridge connects to the session bus when the first
+  // window with controls is shown, and that window waits for the bus's
+  // handshake; begun here on a thread, the connection is ready by then.
+  QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
   screens::watchStartup(app);
   QApplication::setApplicationName(QStringLiteral("zarvo"));
   QApplication::setDesktopFileName(QStringLiteral("zarvo"));

@@ -51,7 +51,7 @@ class MainWindow::GameView final : public conversation::Window {
   void setEnabled(Control c, bool enabled) override { w_.widgetOf(c)->setEnabled(enabled); }
   std::string text(Control c) const override;
   void setText(Control c, const std::string& text) override {
-    if (c == Control::InputWord) w_.InputWord_->setCp1252Text(text);
+    if (c == Control::InputWord) w_.inputWord()->setCp1252Text(text);
   }
   void setFocus(Control c) override { w_.widgetOf(c)->setFocus(); }
   void setInterval(Timer t, int ms) override { timers_[static_cast<std::size_t>(t)]->setInterval(ms); }
@@ -66,7 +66,7 @@ class MainWindow::GameView final : public conversation::Window {
 
 std::string MainWindow::GameView::text(Control c) const {
   switch (c) {
-    case Control::InputWord: return w_.InputWord_->cp1252Text();
+    case Control::InputWord: return w_.inputWord()->cp1252Text();
     case Control::Yes: return toCp1252(w_.Yes_->text());
     case Control::No: return toCp1252(w_.No_->text());
     case Control::brainBox: return chosenBrain();
@@ -75,7 +75,7 @@ std::string MainWindow::GameView::text(Control c) const {
 }
 
 std::string MainWindow::GameView::chosenBrain() const {
-  const QListWidgetItem* item = w_.brainBox_->currentItem();
+  const QListWidgetItem* item = w_.brainList()->currentItem();
   if (!item) return {};
   // The name as the folder holds it, so that the file opens whatever its letters.
   return QFile::encodeName(item->text()).toStdString();
@@ -229,39 +229,6 @@ void MainWindow::createControls() {
   face_->hide();
   startupMark("controls: face");
 
-  brainBox_ = new BrainList(this);
-  brainBox_->setObjectName(QStringLiteral("brainBox"));
-  brainBox_->setGeometry(twipsRect(4680, 1800, 1575, 615));
-  brainBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  brainBox_->setLineWidth(1);
-  brainBox_->setSelectionMode(QAbstractItemView::SingleSelection);
-  brainBox_->setUniformItemSizes(true);
-  brainBox_->setTextElideMode(Qt::ElideNone);  // long names are cut, not shortened
-  brainBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
-                         {QPalette::WindowText, systemColour(6)},
-                         {QPalette::Base, systemColour(5)}});
-  connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
-  brainBox_->onClick = [this] { conv_->brainBox_Click(); };
-  brainBox_->hide();
-  startupMark("controls: brain box");
-
-  InputWord_ = new WordBox(this);
-  InputWord_->setObjectName(QStringLiteral("InputWord"));
-  InputWord_->setGeometry(twipsRect(4320, 2160, 2295, 195));
-  InputWord_->setFrameStyle(QFrame::NoFrame);
-  InputWord_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  InputWord_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  InputWord_->document()->setDocumentMargin(0);
-  QTextOption centred = InputWord_->document()->defaultTextOption();
-  centred.setAlignment(Qt::AlignHCenter);
-  InputWord_->document()->setDefaultTextOption(centred);
-  setColours(InputWord_, {{QPalette::Base, QColor(0x80, 0xFF, 0x80)}, {QPalette::Text, QColor(0xFF, 0x00, 0x00)}});
-  InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
-  InputWord_->hide();
-  InputWord_->setEnabled(false);
-  startupMark("controls: word box");
-
   No_ = new QPushButton(QStringLiteral("&No"), this);
   No_->setObjectName(QStringLiteral("No"));
   No_->setGeometry(twipsRect(1200, 6000, 855, 855));
@@ -302,10 +269,55 @@ void MainWindow::createControls() {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
+}
 
+void MainWindow::createLateControls() const {
+  if (InputWord_) return;
+  // Made when first asked for, or once the window has been activated: the
+  // list and the word box are hidden on the opening screen, and the first
+  // frame does not wait for them.
+  auto* self = const_cast<MainWindow*>(this);
+  self->makeBoxes();
+}
+
+void MainWindow::makeBoxes() {
+  brainBox_ = new BrainList(this);
+  brainBox_->setObjectName(QStringLiteral("brainBox"));
+  brainBox_->setGeometry(twipsRect(4680, 1800, 1575, 615));
+  brainBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  brainBox_->setLineWidth(1);
+  brainBox_->setSelectionMode(QAbstractItemView::SingleSelection);
+  brainBox_->setUniformItemSizes(true);
+  brainBox_->setTextElideMode(Qt::ElideNone);  // long names are cut, not shortened
+  brainBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
+                         {QPalette::WindowText, systemColour(6)},
+                         {QPalette::Base, systemColour(5)}});
+  connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
+  brainBox_->onClick = [this] { conv_->brainBox_Click(); };
+  brainBox_->hide();
+
+  InputWord_ = new WordBox(this);
+  InputWord_->setObjectName(QStringLiteral("InputWord"));
+  InputWord_->setGeometry(twipsRect(4320, 2160, 2295, 195));
+  InputWord_->setFrameStyle(QFrame::NoFrame);
+  InputWord_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  InputWord_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  InputWord_->document()->setDocumentMargin(0);
+  QTextOption centred = InputWord_->document()->defaultTextOption();
+  centred.setAlignment(Qt::AlignHCenter);
+  InputWord_->document()->setDefaultTextOption(centred);
+  setColours(InputWord_, {{QPalette::Base, QColor(0x80, 0xFF, 0x80)}, {QPalette::Text, QColor(0xFF, 0x00, 0x00)}});
+  InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
+  InputWord_->hide();
+  InputWord_->setEnabled(false);
+  // In their places in the stacking order: over the face, under the buttons.
+  brainBox_->stackUnder(No_);
+  InputWord_->stackUnder(No_);
   // The Tab key's order: Yes, No, InputWord, face, brainBox, Enter, Player.
   QWidget* order[] = {Yes_, No_, InputWord_, face_, brainBox_, Enter_, Player_};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  brainBox_->addItems(brainNames_);
 }
 
 void MainWindow::readBrainList() {
@@ -313,15 +325,15 @@ void MainWindow::readBrainList() {
   // when brains are added to or taken from the folder. Files only, hidden ones
   // left out, the pattern's letters of either case; names in alphabetical
   // order, small and capital letters alike.
-  const QStringList names =
-      QDir(QStringLiteral("."))
-          .entryList({QString::fromLatin1(kBrainPattern)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  brainBox_->addItems(names);
+  brainNames_ = QDir(QStringLiteral("."))
+                    .entryList({QString::fromLatin1(kBrainPattern)}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 // ---- The window's own handlers.
 
 void MainWindow::Form_Activate() {
+  createLateControls();
+  startupMark("main window: brain list and word box");
   if (check_) check_->close();
   startupMark("main window: start-up check closed");
   sendTag();
@@ -373,8 +385,8 @@ QWidget* MainWindow::widgetOf(Control c) const {
   switch (c) {
     case Control::Yes: return Yes_;
     case Control::No: return No_;
-    case Control::InputWord: return InputWord_;
-    case Control::brainBox: return brainBox_;
+    case Control::InputWord: return inputWord();
+    case Control::brainBox: return brainList();
     case Control::Hat: return Hat_;
     case Control::face: return face_;
   }

@@ -121,10 +121,16 @@ class MainWindow : public FormWindow {
   QPushButton* enterButton() const { return Enter_; }
   QLabel* house() const { return House_; }
   ClickArea* exitArea() const { return Exit_; }
-  BrainList* brainList() const { return brainBox_; }
+  BrainList* brainList() const {
+    createLateControls();
+    return brainBox_;
+  }
   QLabel* faceBox() const { return face_; }
   QLabel* hat() const { return Hat_; }
-  WordBox* inputWord() const { return InputWord_; }
+  WordBox* inputWord() const {
+    createLateControls();
+    return InputWord_;
+  }
   QPushButton* noButton() const { return No_; }
   QPushButton* yesButton() const { return Yes_; }
   QWidget* widgetOf(conversation::Control c) const;
@@ -139,6 +145,8 @@ class MainWindow : public FormWindow {
 
  private:
   void createControls();
+  void createLateControls() const;
+  void makeBoxes();
   void useCharacter();
   void sendTag();
   void readBrainList();
@@ -162,7 +170,8 @@ class MainWindow : public FormWindow {
   QPointer<speech::Character> genie_;
 
   QString tag_ = QStringLiteral("Play hitch.mid");
-  QPixmap picture_;  // the background picture; none until Enter_Click
+  QPixmap picture_;         // the background picture; none until Enter_Click
+  QStringList brainNames_;  // the folder's brains, read with the window
 
   knowledge::BrainTree tree_;
   knowledge::BrainFile brain_;

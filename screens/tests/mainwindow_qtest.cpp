@@ -167,6 +167,7 @@ void MainWindowTest::controls() {
   QFETCH(bool, shown);
   QFETCH(bool, enabled);
   Fixture f;
+  f.window->inputWord();  // the boxes hidden at the opening are made when first asked for
   auto* w = f.window->findChild<QWidget*>(name);
   QVERIFY(w);
   QCOMPARE(w->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
