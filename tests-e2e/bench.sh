@@ -8,7 +8,8 @@
 #   start  from the start of the program to its main window being mapped
 #          (median of RUNS starts each, taken in turn, after one warm-up each)
 #   idle   CPU time of all its threads over 10 s on the game screen after the
-#          greeting, with nobody playing
+#          greeting, with nobody playing; and what the same number of wakes
+#          costs the minimal program, woken by a timer that does nothing
 #   memory resident set (Rss of /proc/PID/smaps_rollup) on the game screen after
 #          the greeting, beside the minimal program's once it is shown
 #
@@ -70,10 +71,17 @@ m_start=$(median <"$tmp/m")
 threads() {  # PID: "name ns" for each of its threads, run time so far
   for t in /proc/"$1"/task/*; do echo "$(tr ' ' _ <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"; done
 }
-idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tmp/NAME.threads
+wakes() {  # PID: how often its threads have been put to sleep and woken so far
+  cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tmp/NAME.threads,
+  # the number of wakes into $tmp/NAME.wakes
   threads "$1" >"$tmp/$2.before"
+  local w0
+  w0=$(wakes "$1")
   sleep 10
   threads "$1" >"$tmp/$2.after"
+  echo $(($(wakes "$1") - w0)) >"$tmp/$2.wakes"
   paste "$tmp/$2.before" "$tmp/$2.after" |
     awk '{ d = $4 - $2; if (d > 0) printf "    %-16s %.1f ms\n", $1, d / 1e6 }' >"$tmp/$2.threads"
   paste "$tmp/$2.before" "$tmp/$2.after" | awk '{ s += $4 - $2 } END { printf "%d", s }'
@@ -107,6 +115,18 @@ m_idle=$(idle_ns "$minimal" minimal)
 m_rss=$(rss_kb "$minimal")
 kill "$minimal"
 
+# The same minimal window woken by a timer as often as the game's threads were
+# woken while idle, doing nothing each time: the cost of the wakes alone.
+z_wakes=$(cat "$tmp/zarvo.wakes")
+if [ "$z_wakes" -gt 0 ]; then
+  "$MINIMAL" --wake-every $((10000 / z_wakes)) 2>/dev/null &
+  woken=$!
+  pids+=($woken)
+  sleep 2
+  w_idle=$(idle_ns "$woken" woken)
+  kill "$woken"
+fi
+
 echo "session bus for both programs: $session_bus"
 printf 'start to main window mapped: zarvo %.1f ms, minimal Qt window %.1f ms, ratio %s (median of %d)\n' \
   "$(awk -v v="$z_start" 'BEGIN { print v / 1000 }')" "$(awk -v v="$m_start" 'BEGIN { print v / 1000 }')" \
@@ -117,6 +137,10 @@ printf 'CPU time idle on the game screen for 10 s: zarvo %.1f ms (%.2f%% of a co
 [ "$m_idle" -gt 0 ] || echo "  (the minimal program used no measurable CPU: the ratio has no finite value)"
 echo "  zarvo by thread:"
 cat "$tmp/zarvo.threads"
+if [ "$z_wakes" -gt 0 ]; then
+  printf '  zarvo was woken %d times; the minimal Qt window woken as often by a timer that does nothing: %.1f ms\n' \
+    "$z_wakes" "$(awk -v v="$w_idle" 'BEGIN { print v / 1e6 }')"
+fi
 printf 'resident memory on the game screen: zarvo %.1f MB, minimal Qt window %.1f MB, ratio %s\n' \
   "$(awk -v v="$z_rss" 'BEGIN { print v / 1024 }')" "$(awk -v v="$m_rss" 'BEGIN { print v / 1024 }')" \
   "$(ratio "$z_rss" "$m_rss")"

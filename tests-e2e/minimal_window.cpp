@@ -3,8 +3,15 @@
 
 // minimal_window: the baseline of the benchmarks, a Qt program that shows one
 // empty window of the game's size and place and waits.
+//
+//   minimal_window [--wake-every MS]
+//
+// With --wake-every, a timer wakes it every MS milliseconds to do nothing: what
+// merely being woken costs, beside a program that is woken as often.
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,5 +19,8 @@ int main(int argc, char** argv) {
   w.setWindowTitle(QStringLiteral("minimal"));
   w.setGeometry(71, 90, 632, 453);
   w.show();
+  QTimer wake;
+  wake.setTimerType(Qt::PreciseTimer);
+  if (argc == 3 && std::strcmp(argv[1], "--wake-every") == 0) wake.start(std::atoi(argv[2]));
   return app.exec();
 }
