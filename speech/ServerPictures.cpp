@@ -6,9 +6,10 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <QtEndian>
+#include <QSysInfo>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #ifdef ZARVO_HAVE_XCB
 #include <xcb/xcb.h>

@@ -151,23 +151,30 @@ class CharacterX11Test : public QObject {
     QCOMPARE(differing(&w, QRect(10, 20, 50, 40), green, QPoint(10, 20)), 0);
   }
 
-  // The genie as the player sees it: after the entrance, each picture of its
-  // idle life (the breath moves it, the eyes blink) shows on the server, within
-  // its shape, and the server's picture is whole again after another window
-  // has covered it.
+  // The genie as the player sees it, beside a game window: after the entrance,
+  // each picture of its idle life (the breath moves it, the eyes blink) shows
+  // on the server, within its shape, and comes back whole after an exposure.
   void idleGenieShowsOnTheServer() {
     QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
     QVERIFY(svg.open(QIODevice::ReadOnly));
     const auto figure = Figure::fromSvg(svg.readAll());
     QVERIFY(figure);
     const QRect figureRect(20, 10, 120, 180);
-    CharacterWindow w(*figure, nullptr, {clock_.get(), random_.get()});
+    QWidget game;
+    game.setGeometry(20, 20, 400, 300);
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+    CharacterWindow w(*figure, &game, {clock_.get(), random_.get()});
     w.setFrame(QSize(160, 200), figureRect);
     w.move(300, 200);
     w.appear();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     clock_->advance(CharacterWindow::kAppearMs + 100);
     QVERIFY(!w.isAppearing());
+    // The pictures use the window that show() made: asking for one before
+    // (winId()) marks the character as wanting a native window, and the game
+    // window beside it then stopped taking clicks on its exit area.
+    QVERIFY(!w.testAttribute(Qt::WA_NativeWindow));
 
     // Pixels of the figure that the server shows wrong (or -1 when the shape
     // is not the pose's): the shape is the pose's, moved down by the breath,
