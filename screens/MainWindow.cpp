@@ -200,8 +200,8 @@ void MainWindow::useCharacter() {
 }
 
 void MainWindow::createControls() {
-  // Made in stacking order, lowest first: the pictures under the boxes,
-  // buttons, list and face.
+  // Made in stacking order, lowest first: the pictures under the buttons and
+  // the face (the list and the word box come later, between these two: makeBoxes).
   House_ = new QLabel(this);
   House_->setObjectName(QStringLiteral("House"));
   House_->setGeometry(twipsRect(3000, 1440, 6465, 5385));

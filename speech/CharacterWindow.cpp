@@ -298,7 +298,7 @@ void CharacterWindow::refresh(bool force) {
   if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
   if (shape != mask()) setMask(shape);
   if (dirty.isEmpty()) return;
-  if (server_ && !server_->stillFor(this)) useServerPictures();
+  if (server_) useServerPictures();  // anew if Qt has made the window again
   if (!server_)
     update(dirty);
   else if (isVisible())

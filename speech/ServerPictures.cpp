@@ -116,7 +116,8 @@ void ServerPictures::show(int key, const QPoint& at, const QRect& part) {
 }
 
 void ServerPictures::put(const QImage& image, const QRect& part) {
-  putImage(window_, image, part & image.rect(), part.topLeft());
+  const QRect inImage = part & image.rect();
+  putImage(window_, image, inImage, inImage.topLeft());
 }
 
 void ServerPictures::putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at) {
