@@ -102,21 +102,28 @@ CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timi
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::OpenHandCursor);
   setWindowTitle(QStringLiteral("Genie"));
-  nextBlink_ = timing_.random->bounded(1500, 4000);
+  // A blink that starts with a step of the breath costs no picture of its own.
+  nextBlink_ = nextBreathStep(timing_.random->bounded(1500, 4000) - 1);
 }
 
-CharacterWindow::~CharacterWindow() = default;
+CharacterWindow::~CharacterWindow() {
+  if (server_) server_->stop();  // before the window goes
+}
 
 qint64 CharacterWindow::elapsed() const { return timing_.clock->now() - born_; }
 
 void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
   if (frame == size() && figureRect == figureRect_ && shownKey_ >= 0) return;
+  takeLifeBack();
   figureRect_ = figureRect;
   poseImages_.clear();
   poseRegions_.clear();
   poseChanges_.clear();
-  if (server_) server_->forget();
   resize(frame);
+  if (server_) {
+    server_->forget();
+    server_->resize(frame);
+  }
   refresh(true);
 }
 
@@ -142,11 +149,15 @@ void CharacterWindow::appear() {
   refresh(true);
   show();
   useServerPictures();  // once show() has made the native window
+  // Each breath moves the figure over the game window: where the server can
+  // keep the pixels it covers, it puts them back itself.
+  if (parentWidget()) ServerPictures::keepCoveredPixels(parentWidget()->window());
   raise();
   timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
 }
 
 void CharacterWindow::setTalking(bool talking) {
+  takeLifeBack();
   if (talking && !talking_) nextWave_ = elapsed() + timing_.random->bounded(300, 1200);
   if (!talking) {
     nextWave_ = -1;
@@ -160,11 +171,13 @@ void CharacterWindow::setMouthLevel(double level) {
   mouthLevel_ = talking_ ? level : 0;
   const Mouth mouth = mouthLevel_ < 0.12 ? Mouth::Closed : (mouthLevel_ < 0.45 ? Mouth::Small : Mouth::Wide);
   if (mouth == pose_.mouth) return;
+  takeLifeBack();
   pose_.mouth = mouth;
   refresh(false);
 }
 
 void CharacterWindow::tick() {
+  takeLifeBack();
   const qint64 now = elapsed();
   if (appearing_) {
     if (now - appearStart_ < kAppearMs) {
@@ -175,13 +188,34 @@ void CharacterWindow::tick() {
     appearing_ = false;
     entranceFrame_ = QImage();
     shownKey_ = -1;
+    // The blink's picture now rather than at the first blink, which should
+    // cost no more than any other.
+    Pose blink;
+    blink.eyes = Eyes::Closed;
+    poseRegion(blink);
+    poseChange(Pose{}, blink);
+    if (server_ && !server_->has(blink.key())) server_->store(blink.key(), poseImage(blink));
   }
 
+  advance(now);
+  refresh(false);
+  if (!isVisible()) return;
+  if (canLiveOnServer()) {
+    liveOnServer(now);
+    return;
+  }
+  // One shot at a time, set for the next change of the picture: while the
+  // figure stands still between breaths and blinks, nothing wakes the program.
+  timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
+}
+
+void CharacterWindow::advance(qint64 now) {
   if (blinkEnd_ >= 0 && now >= blinkEnd_) blinkEnd_ = -1;
   if (blinkEnd_ < 0 && now >= nextBlink_) {
     blinkEnd_ = now + kBlinkMs;
     // Now and then a quick second blink.
-    nextBlink_ = now + (timing_.random->bounded(0, 5) == 0 ? 320 : timing_.random->bounded(2500, 6000));
+    nextBlink_ =
+        timing_.random->bounded(0, 5) == 0 ? now + 320 : nextBreathStep(now + timing_.random->bounded(2500, 6000) - 1);
   }
   if (waveEnd_ >= 0 && now >= waveEnd_) {
     waveEnd_ = -1;
@@ -194,27 +228,98 @@ void CharacterWindow::tick() {
   if (!talking_) pose_.mouth = Mouth::Closed;
   // Breathing: the figure sinks by up to 2 pixels and rises again.
   bob_ = qRound(1 + std::sin(2 * std::numbers::pi * double(now % kBreathMs) / kBreathMs));
-  refresh(false);
-  // One shot at a time, set for the next change of the picture: while the
-  // figure stands still between breaths and blinks, nothing wakes the program.
-  if (isVisible())
-    timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
 }
 
-qint64 CharacterWindow::nextChange(qint64 now) const {
+qint64 CharacterWindow::nextBreathStep(qint64 now) {
   // The breath's offset steps where the sine crosses -1/2 and +1/2: at 1/12,
   // 5/12, 7/12 and 11/12 of the breath.
   // Each step is taken at the first whole millisecond past its crossing.
   auto step = [](int twelfths) { return (qint64(kBreathMs) * twelfths + 11) / 12; };
   const qint64 phase = now % kBreathMs;
-  qint64 next = now - phase + kBreathMs + step(1);
   for (int twelfths : {1, 5, 7, 11}) {
     const qint64 at = now - phase + step(twelfths);
-    if (at > now) {
-      next = at;
-      break;
-    }
+    if (at > now) return at;
   }
+  return now - phase + kBreathMs + step(1);
+}
+
+bool CharacterWindow::canLiveOnServer() const {
+  // Only on the real clock, which the server's thread can read too.
+  return server_ && isVisible() && !appearing_ && !talking_ && waveEnd_ < 0 && timing_.clock == &systemClock();
+}
+
+CharacterWindow::Life CharacterWindow::life() const {
+  return {pose_, bob_, nextBlink_, blinkEnd_, shownKey_, shownPose_, shownBob_};
+}
+
+void CharacterWindow::setLife(const Life& l) {
+  pose_ = l.pose;
+  bob_ = l.bob;
+  nextBlink_ = l.nextBlink;
+  blinkEnd_ = l.blinkEnd;
+  shownKey_ = l.shownKey;
+  shownPose_ = l.shownPose;
+  shownBob_ = l.shownBob;
+}
+
+void CharacterWindow::liveOnServer(qint64 now) {
+  // The idle figure's breaths and blinks for the next while, worked out now
+  // and played by the server's thread at their times: the program itself
+  // sleeps until they run out or something else happens to the figure.
+  constexpr int kChanges = 240;  // about two minutes
+  lifeStart_ = life();
+  lifeAfter_.clear();
+  std::vector<ServerPictures::Change> changes;
+  std::vector<QRegion> shapes;
+  QRegion shapeNow = mask();
+  for (int i = 0; i < kChanges; ++i) {
+    now = nextChange(now);
+    advance(now);
+    const Frame f = frame(false);
+    if (f.dirty.isEmpty() && f.shape == shapeNow) continue;
+    ServerPictures::Change c;
+    c.at = born_ + now;
+    c.key = pose_.key();
+    c.origin = figureRect_.topLeft() + QPoint(0, bob_);
+    c.part = f.dirty.translated(-c.origin) & QRect(QPoint(0, 0), figureRect_.size());
+    c.area = f.dirty;
+    if (f.shape != shapeNow) {
+      auto known = std::find(shapes.begin(), shapes.end(), f.shape);
+      c.shape = int(known - shapes.begin());
+      if (known == shapes.end()) shapes.push_back(f.shape);
+      shapeNow = f.shape;
+    }
+    if (!server_->has(c.key)) server_->store(c.key, poseImage(pose_));
+    changes.push_back(c);
+    lifeAfter_.push_back(life());
+  }
+  setLife(lifeStart_);
+  const int round = ++lifeRound_;
+  server_->play(std::move(changes), std::move(shapes), *timing_.clock, [this, round] {
+    // From the server's thread, when all is played: the program takes over.
+    QMetaObject::invokeMethod(
+        this,
+        [this, round] {
+          if (round != lifeRound_ || !server_ || !server_->isPlaying()) return;
+          takeLifeBack();
+          tick();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void CharacterWindow::takeLifeBack() {
+  if (!server_ || !server_->isPlaying()) return;
+  const std::size_t made = server_->stop();
+  setLife(made > 0 ? lifeAfter_[made - 1] : lifeStart_);
+  lifeAfter_.clear();
+  // What the server shows now is Qt's shape too.
+  const QRegion shape = frame(true).shape;
+  if (shape != mask()) setMask(shape);
+}
+
+qint64 CharacterWindow::nextChange(qint64 now) const {
+  qint64 next = nextBreathStep(now);
   for (qint64 t : {blinkEnd_ >= 0 ? blinkEnd_ : nextBlink_, waveEnd_ >= 0 ? waveEnd_ : (talking_ ? nextWave_ : -1)}) {
     if (t > now && t < next) next = t;
   }
@@ -264,6 +369,28 @@ QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
   return *poseChanges_.insert(key, changed);
 }
 
+CharacterWindow::Frame CharacterWindow::frame(bool force) {
+  Frame f;
+  const int key = pose_.key() * 4 + bob_;
+  const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
+  f.shape = poseRegion(pose_).translated(origin);
+  // An empty mask would mean "no mask": keep one pixel of the figure instead.
+  if (f.shape.isEmpty()) f.shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
+  // Only what changed is drawn again, and only what the shape lets show
+  // matters: a blink or a mouth redraws its own few pixels; a breath, which
+  // moves the whole figure, what the new shape covers.
+  if (!force && key == shownKey_)
+    f.dirty = QRect();
+  else if (!force && shownKey_ >= 0)
+    f.dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : f.shape.boundingRect();
+  else
+    f.dirty = rect();
+  shownKey_ = key;
+  shownPose_ = pose_;
+  shownBob_ = bob_;
+  return f;
+}
+
 void CharacterWindow::refresh(bool force) {
   QRegion shape;
   QRect dirty = rect();
@@ -281,48 +408,46 @@ void CharacterWindow::refresh(bool force) {
     shape = opaqueRegion(entranceFrame_, kShapeThreshold);
     shownKey_ = -1;
   } else {
-    const int key = pose_.key() * 4 + bob_;
-    if (!force && key == shownKey_) return;
-    const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
-    shape = poseRegion(pose_).translated(origin);
-    // Only what changed is drawn again, and only what the shape lets show
-    // matters: a blink or a mouth redraws its own few pixels; a breath, which
-    // moves the whole figure, what the new shape covers.
-    if (!force && shownKey_ >= 0)
-      dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : shape.boundingRect();
-    shownKey_ = key;
-    shownPose_ = pose_;
-    shownBob_ = bob_;
+    if (!force && pose_.key() * 4 + bob_ == shownKey_) return;
+    Frame f = frame(force);
+    shape = f.shape;
+    dirty = f.dirty;
   }
   // An empty mask would mean "no mask": keep one pixel of the figure instead.
   if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
+  if (server_) useServerPictures();  // anew if Qt has made the window again
+  const bool onServer = server_ && isVisible();
+  // Drawn before the shape changes: the server paints what the new shape
+  // uncovers from what the window is to show.
+  if (onServer && !dirty.isEmpty()) drawOnServer(dirty);
   if (shape != mask()) setMask(shape);
   if (dirty.isEmpty()) return;
-  if (server_) useServerPictures();  // anew if Qt has made the window again
-  if (!server_)
+  if (!server_) {
     update(dirty);
-  else if (isVisible())
-    showOnServer(dirty);  // after the shape: the server keeps no pixels outside it
+  } else if (onServer) {
+    server_->show(dirty);
+    server_->flush();
+  }
 }
 
 void CharacterWindow::useServerPictures() {
   if (server_ && server_->stillFor(this)) return;
+  takeLifeBack();
+  server_.reset();  // gives the window back to Qt
   server_ = ServerPictures::forWindow(this);
-  // Qt neither paints this window nor keeps a picture of it: its exposures
-  // come to paintEvent, which has the server draw them.
+  // Qt neither paints this window nor keeps a picture of it: the server does.
   setAttribute(Qt::WA_PaintOnScreen, server_ != nullptr);
 }
 
-void CharacterWindow::showOnServer(const QRect& dirty) {
+void CharacterWindow::drawOnServer(const QRect& dirty) {
   if (appearing_) {
     server_->put(entranceFrame_, dirty);
   } else {
     const int key = pose_.key();
     if (!server_->has(key)) server_->store(key, poseImage(pose_));
     const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
-    server_->show(key, origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
+    server_->draw(key, origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
   }
-  server_->flush();
 }
 
 QPaintEngine* CharacterWindow::paintEngine() const { return server_ ? nullptr : QWidget::paintEngine(); }
@@ -349,8 +474,11 @@ void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
 }
 
 void CharacterWindow::paintEvent(QPaintEvent* event) {
-  if (server_) {
-    showOnServer(event->rect());
+  if (server_) {  // shown again after being hidden (the server paints other exposures itself)
+    takeLifeBack();
+    drawOnServer(event->rect());
+    server_->show(event->rect());
+    server_->flush();
     return;
   }
   QPainter p(this);
@@ -413,6 +541,9 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
   setCursor(Qt::OpenHandCursor);
 }
 
-void CharacterWindow::hideEvent(QHideEvent*) { timer_->stop(); }
+void CharacterWindow::hideEvent(QHideEvent*) {
+  takeLifeBack();
+  timer_->stop();
+}
 
 }  // namespace speech

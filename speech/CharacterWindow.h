@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "speech/Figure.h"
 #include "speech/ServerPictures.h"
@@ -47,6 +48,8 @@ class CharacterWindow : public QWidget {
   void setTalking(bool talking);
   void setMouthLevel(double level);  // 0..1; picks a closed, small or wide mouth
 
+  // The pose last drawn by the program; while the idle figure's life plays on
+  // the X server (see liveOnServer), the one it had when that began.
   Pose pose() const { return pose_; }
 
  signals:
@@ -62,15 +65,41 @@ class CharacterWindow : public QWidget {
 
  private:
   void tick();
-  qint64 elapsed() const;               // since the window was made
-  qint64 nextChange(qint64 now) const;  // when the idle picture next changes
+  void advance(qint64 now);                  // the pose and breath at `now`
+  qint64 elapsed() const;                    // since the window was made
+  qint64 nextChange(qint64 now) const;       // when the idle picture next changes
+  static qint64 nextBreathStep(qint64 now);  // the first after `now`
   void refresh(bool force);
+  // The window's shape for the pose and breath, and what of it to draw again
+  // since the picture last shown, which it becomes.
+  struct Frame {
+    QRegion shape;
+    QRect dirty;
+  };
+  Frame frame(bool force);
+
+  // The idle figure's life, played by the X server's thread (ServerPictures::
+  // play) while the program sleeps; takeLifeBack stops it and picks up where
+  // it was, before anything else is done to the figure.
+  struct Life {
+    Pose pose;
+    int bob;
+    qint64 nextBlink, blinkEnd;
+    int shownKey;
+    Pose shownPose;
+    int shownBob;
+  };
+  Life life() const;
+  void setLife(const Life& life);
+  bool canLiveOnServer() const;
+  void liveOnServer(qint64 now);
+  void takeLifeBack();
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);
   QRect poseChange(const Pose& from, const Pose& to);  // where their pictures differ, in the figure's box
   void drawEntrance(QPainter& p, qint64 t);
   void useServerPictures();
-  void showOnServer(const QRect& dirty);
+  void drawOnServer(const QRect& dirty);  // into what the window shows, not yet shown
 
   Figure figure_;
   QRect figureRect_;
@@ -99,6 +128,10 @@ class CharacterWindow : public QWidget {
   qint64 nextWave_ = -1, waveEnd_ = -1;
 
   std::optional<QPoint> dragFrom_;
+
+  Life lifeStart_{};
+  std::vector<Life> lifeAfter_;  // after each change the server makes
+  int lifeRound_ = 0;
 };
 
 }  // namespace speech

@@ -1,17 +1,22 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Pictures on the X server, drawn there by copy requests.
+// Pictures on the X server, drawn there by copy requests; what the window
+// shows is its background there.
 #include "speech/ServerPictures.h"
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <QSysInfo>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
+#include "speech/Timing.h"
+
 #ifdef ZARVO_HAVE_XCB
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -80,15 +85,43 @@ std::unique_ptr<ServerPictures> ServerPictures::forWindow(QWidget* window) {
   // What one request may carry (the length is counted in 4-byte units).
   s->maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
   s->gc_ = xcb_generate_id(c);
-  const std::uint32_t noExposures = 0;
+  const std::uint32_t noExposures = 0;  // the foreground stays 0: clear, for filling
   xcb_create_gc(c, s->gc_, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  s->makeFrame(QSize(g->width, g->height));
+  // The server paints what comes into view from the background, so Qt need not
+  // hear of it: each would wake the program twice, for nothing to do.
+  s->eventMask_ = a->your_event_mask;
+  const std::uint32_t mask = a->your_event_mask & ~std::uint32_t(XCB_EVENT_MASK_EXPOSURE);
+  xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
   return s;
 }
 
 ServerPictures::~ServerPictures() {
+  stop();
   forget();
+  // The window, if Qt has not made it anew, goes back to being painted by Qt.
+  const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, eventMask_};
+  const auto restored =
+      xcb_change_window_attributes_checked(c_, window_, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
+  xcb_discard_reply(c_, restored.sequence);  // a window that is gone is no error here
+  xcb_free_pixmap(c_, frame_);
   xcb_free_gc(c_, gc_);
   xcb_flush(c_);
+}
+
+void ServerPictures::makeFrame(const QSize& size) {
+  if (frame_) xcb_free_pixmap(c_, frame_);  // the server keeps it while it is still the background
+  size_ = size.expandedTo(QSize(1, 1));
+  frame_ = xcb_generate_id(c_);
+  const auto w = std::uint16_t(size_.width()), h = std::uint16_t(size_.height());
+  xcb_create_pixmap(c_, depth_, frame_, window_, w, h);
+  const xcb_rectangle_t all{0, 0, w, h};
+  xcb_poly_fill_rectangle(c_, frame_, gc_, 1, &all);
+  xcb_change_window_attributes(c_, window_, XCB_CW_BACK_PIXMAP, &frame_);
+}
+
+void ServerPictures::resize(const QSize& size) {
+  if (size.expandedTo(QSize(1, 1)) != size_) makeFrame(size);
 }
 
 bool ServerPictures::stillFor(const QWidget* window) const {
@@ -108,16 +141,102 @@ void ServerPictures::store(int key, const QImage& image) {
   putImage(p, image, image.rect(), QPoint(0, 0));
 }
 
-void ServerPictures::show(int key, const QPoint& at, const QRect& part) {
+void ServerPictures::draw(int key, const QPoint& at, const QRect& part) {
   const auto p = pixmaps_.find(key);
   if (p == pixmaps_.end() || part.isEmpty()) return;
-  xcb_copy_area(c_, *p, window_, gc_, std::int16_t(part.x()), std::int16_t(part.y()), std::int16_t(at.x() + part.x()),
+  xcb_copy_area(c_, *p, frame_, gc_, std::int16_t(part.x()), std::int16_t(part.y()), std::int16_t(at.x() + part.x()),
                 std::int16_t(at.y() + part.y()), std::uint16_t(part.width()), std::uint16_t(part.height()));
 }
 
 void ServerPictures::put(const QImage& image, const QRect& part) {
   const QRect inImage = part & image.rect();
-  putImage(window_, image, inImage, inImage.topLeft());
+  putImage(frame_, image, inImage, inImage.topLeft());
+}
+
+void ServerPictures::show(const QRect& area) {
+  const QRect a = area & QRect(QPoint(0, 0), size_);
+  if (a.isEmpty()) return;  // (a width or height of 0 would mean "to the edge")
+  xcb_clear_area(c_, 0, window_, std::int16_t(a.x()), std::int16_t(a.y()), std::uint16_t(a.width()),
+                 std::uint16_t(a.height()));
+}
+
+struct ServerPictures::Step {
+  std::int64_t at;
+  std::uint32_t pixmap;
+  QPoint origin;
+  QRect part;
+  const std::vector<xcb_rectangle_t>* shape;  // or null
+  QRect area;
+};
+
+void ServerPictures::play(std::vector<Change> changes, std::vector<QRegion> shapes, const Clock& clock,
+                          std::function<void()> finished) {
+  stop();
+  // All that the thread reads is made here, and none of it changes after.
+  auto rects = std::make_shared<std::vector<std::vector<xcb_rectangle_t>>>();
+  for (const QRegion& shape : shapes) {
+    auto& r = rects->emplace_back();
+    for (const QRect& part : shape)
+      r.push_back(
+          {std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()), std::uint16_t(part.height())});
+  }
+  std::vector<Step> steps;
+  for (const Change& c : changes) {
+    const auto p = pixmaps_.find(c.key);
+    const bool hasShape = c.shape >= 0 && std::size_t(c.shape) < rects->size();
+    steps.push_back({c.at, p == pixmaps_.end() ? 0 : *p, c.origin, p == pixmaps_.end() ? QRect() : c.part,
+                     hasShape ? &(*rects)[std::size_t(c.shape)] : nullptr, c.area});
+  }
+  made_ = 0;
+  stopping_ = false;
+  player_ = std::thread([this, steps = std::move(steps), rects, &clock, finished = std::move(finished)] {
+    for (const Step& step : steps) {
+      {
+        // Waits on the steady clock for as long as `clock` says is left: one
+        // wake for each change.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.at - clock.now());
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+      }
+      make(step);
+      ++made_;
+    }
+    if (finished) finished();
+  });
+}
+
+std::size_t ServerPictures::stop() {
+  if (player_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    player_.join();
+  }
+  return made_;
+}
+
+void ServerPictures::make(const Step& step) {
+  if (!step.part.isEmpty()) {
+    xcb_copy_area(c_, step.pixmap, frame_, gc_, std::int16_t(step.part.x()), std::int16_t(step.part.y()),
+                  std::int16_t(step.origin.x() + step.part.x()), std::int16_t(step.origin.y() + step.part.y()),
+                  std::uint16_t(step.part.width()), std::uint16_t(step.part.height()));
+  }
+  if (step.shape) {
+    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
+                         std::uint32_t(step.shape->size()), step.shape->data());
+  }
+  show(step.area);
+  xcb_flush(c_);
+}
+
+void ServerPictures::keepCoveredPixels(QWidget* window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  const auto id = static_cast<xcb_window_t>(window->internalWinId());
+  if (!x11 || !x11->connection() || !id) return;
+  const std::uint32_t whenMapped = XCB_BACKING_STORE_WHEN_MAPPED;
+  xcb_change_window_attributes(x11->connection(), id, XCB_CW_BACKING_STORE, &whenMapped);
 }
 
 void ServerPictures::putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at) {
@@ -156,8 +275,14 @@ ServerPictures::~ServerPictures() = default;
 bool ServerPictures::stillFor(const QWidget*) const { return false; }
 void ServerPictures::store(int, const QImage&) {}
 void ServerPictures::forget() {}
-void ServerPictures::show(int, const QPoint&, const QRect&) {}
+void ServerPictures::resize(const QSize&) {}
+void ServerPictures::makeFrame(const QSize&) {}
+void ServerPictures::draw(int, const QPoint&, const QRect&) {}
 void ServerPictures::put(const QImage&, const QRect&) {}
+void ServerPictures::show(const QRect&) {}
+void ServerPictures::keepCoveredPixels(QWidget*) {}
+void ServerPictures::play(std::vector<Change>, std::vector<QRegion>, const Clock&, std::function<void()>) {}
+std::size_t ServerPictures::stop() { return made_; }
 void ServerPictures::putImage(std::uint32_t, const QImage&, const QRect&, const QPoint&) {}
 void ServerPictures::flush() {}
 

@@ -6,10 +6,15 @@
 // pixel. Needs an X display (tests-e2e/on_display.sh gives it one).
 #include <QFile>
 #include <QGuiApplication>
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QWidget>
 #include <QtTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include "speech/CharacterWindow.h"
@@ -74,6 +79,100 @@ int differing(const QWidget* w, const QRegion& region, const QImage& expected, Q
   return n;
 }
 
+// The exposures that reach the program, by window. Events come in order, so
+// once a marker exposure the test asked for has come, so has every one before.
+class Exposures : public QAbstractNativeEventFilter {
+ public:
+  Exposures() { QCoreApplication::instance()->installNativeEventFilter(this); }
+  ~Exposures() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_EXPOSE) {
+      const auto* x = reinterpret_cast<const xcb_expose_event_t*>(e);
+      seen[x->window].append(QRect(x->x, x->y, x->width, x->height));
+    }
+    return false;
+  }
+  // Exposes one pixel of `w` and waits for its exposure to come.
+  bool catchUp(const QWidget* w) {
+    const auto id = xcb_window_t(w->internalWinId());
+    xcb_clear_area(connection(), 1, id, 0, 0, 1, 1);
+    xcb_flush(connection());
+    return platform::testing::waitUntil([&] { return seen.value(id).contains(QRect(0, 0, 1, 1)); }, 10000);
+  }
+  QHash<xcb_window_t, QList<QRect>> seen;
+};
+
+// Whether the server keeps covered pixels of windows that ask it to.
+bool serverKeepsCoveredPixels() {
+  return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->backing_stores != XCB_BACKING_STORE_NOT_USEFUL;
+}
+
+// What another client of the server sees of the character's window, taken
+// while that client holds the server, so that nothing changes meanwhile.
+class Onlooker {
+ public:
+  Onlooker() : c_(xcb_connect(nullptr, nullptr)) {}
+  ~Onlooker() { xcb_disconnect(c_); }
+  bool ok() const { return !xcb_connection_has_error(c_); }
+
+  // Which picture of the idle figure the window shows, if it shows one whole:
+  // its shape is the pose's (eyes open or closed) moved down by 0 to 2
+  // pixels, and inside it are the pose's pixels.
+  struct Seen {
+    Eyes eyes;
+    int bob;
+  };
+  std::optional<Seen> look(const QWidget* w, const Figure& figure, const QRect& figureRect) {
+    xcb_grab_server(c_);
+    const auto id = xcb_window_t(w->internalWinId());
+    QRegion shape;
+    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> r(
+        xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, id, XCB_SHAPE_SK_BOUNDING), nullptr),
+        &std::free);
+    if (r) {
+      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
+      for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
+        shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+    const QRect box = shape.boundingRect();
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(c_,
+                            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, id, std::int16_t(box.x()),
+                                          std::int16_t(box.y()), std::uint16_t(box.width()),
+                                          std::uint16_t(box.height()), ~0u),
+                            nullptr),
+        &std::free);
+    xcb_ungrab_server(c_);
+    xcb_flush(c_);
+    if (!image || box.isEmpty()) return std::nullopt;
+    const QImage shown(xcb_get_image_data(image.get()), box.width(), box.height(), QImage::Format_ARGB32_Premultiplied);
+    const bool alpha = w->windowHandle()->format().alphaBufferSize() > 0;
+    const QRgb mask = alpha ? 0xffffffffu : 0x00ffffffu;
+    for (Eyes eyes : {Eyes::Open, Eyes::Closed}) {
+      Pose pose;
+      pose.eyes = eyes;
+      const QImage picture = figure.render(pose, figureRect.size());
+      const QRegion poseShape = opaqueRegion(picture, 64);
+      for (int bob = 0; bob <= 2; ++bob) {
+        const QPoint at = figureRect.topLeft() + QPoint(0, bob);
+        if (!poseShape.translated(at).xored(shape).isEmpty()) continue;  // (the same pixels, however cut)
+        bool same = true;
+        for (const QRect& part : shape) {
+          for (int y = part.top(); y <= part.bottom() && same; ++y)
+            for (int x = part.left(); x <= part.right() && same; ++x)
+              same = (shown.pixel(x - box.left(), y - box.top()) & mask) == (picture.pixel(QPoint(x, y) - at) & mask);
+        }
+        if (same) return Seen{eyes, bob};
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  xcb_connection_t* c_;
+};
+
 // A window that Qt does not paint, for the server's pictures alone.
 class Unpainted : public QWidget {
  public:
@@ -120,13 +219,18 @@ class CharacterX11Test : public QObject {
     QVERIFY(pictures->has(3));
     QVERIFY(!pictures->has(4));
 
-    pictures->show(3, QPoint(10, 20), picture.rect());
+    pictures->draw(3, QPoint(10, 20), picture.rect());
+    pictures->flush();
+    serverSync();
+    QVERIFY(differing(&w, QRect(10, 20, 50, 40), picture, QPoint(10, 20)) > 0);  // drawn, not yet shown
+    pictures->show(QRect(10, 20, 50, 40));
     pictures->flush();
     serverSync();
     QCOMPARE(differing(&w, QRect(10, 20, 50, 40), picture, QPoint(10, 20)), 0);
 
     // A part lands where it lies in the picture, moved by `at`.
-    pictures->show(3, QPoint(60, 5), QRect(20, 10, 15, 12));
+    pictures->draw(3, QPoint(60, 5), QRect(20, 10, 15, 12));
+    pictures->show(QRect(80, 15, 15, 12));
     pictures->flush();
     serverSync();
     QCOMPARE(differing(&w, QRect(80, 15, 15, 12), picture, QPoint(60, 5)), 0);
@@ -137,6 +241,7 @@ class CharacterX11Test : public QObject {
     for (int y = 30; y < 70; ++y)
       for (int x = 70; x < 110; ++x) frame.setPixel(x, y, qRgba(x, y, 9, 255));
     pictures->put(frame, QRect(70, 30, 40, 40));
+    pictures->show(QRect(70, 30, 40, 40));
     pictures->flush();
     serverSync();
     QCOMPARE(differing(&w, QRect(70, 30, 40, 40), frame, QPoint(0, 0)), 0);
@@ -145,10 +250,26 @@ class CharacterX11Test : public QObject {
     QImage green(50, 40, QImage::Format_ARGB32_Premultiplied);
     green.fill(qRgba(0, 255, 0, 255));
     pictures->store(3, green);
-    pictures->show(3, QPoint(10, 20), green.rect());
+    pictures->draw(3, QPoint(10, 20), green.rect());
+    pictures->show(QRect(10, 20, 50, 40));
     pictures->flush();
     serverSync();
     QCOMPARE(differing(&w, QRect(10, 20, 50, 40), green, QPoint(10, 20)), 0);
+
+    // What the window shows is its background: the server paints it back by
+    // itself, with no exposure sent to the program.
+    spoil(&w, QRect(0, 0, 120, 90));
+    xcb_clear_area(connection(), 1, xcb_window_t(w.internalWinId()), 0, 0, 0, 0);
+    serverSync();
+    QCOMPARE(differing(&w, QRect(10, 20, 50, 40), green, QPoint(10, 20)), 0);
+    QCOMPARE(differing(&w, QRect(70, 45, 40, 25), frame, QPoint(0, 0)), 0);
+
+    // Resized, it shows nothing until drawn again.
+    pictures->resize(QSize(130, 95));
+    pictures->show(QRect(0, 0, 130, 95));
+    pictures->flush();
+    serverSync();
+    QCOMPARE(differing(&w, QRect(10, 20, 50, 40), QImage(), QPoint(0, 0)), 0);
   }
 
   // The genie as the player sees it, beside a game window: after the entrance,
@@ -188,11 +309,14 @@ class CharacterX11Test : public QObject {
       if (poseShape.translated(at) != shape) return -1;
       return differing(&w, shape, pose, at);
     };
+    Exposures exposures;
+    QVERIFY(exposures.catchUp(&game));
+    exposures.seen.clear();
     QSet<int> tops;  // of the shape
     bool closedEyes = false;
     for (int t = 0; t < 8000 && !(tops.size() == 3 && closedEyes); t += 40) {
       clock_->advance(40);
-      QCoreApplication::processEvents();  // exposures the new shape made
+      // No events are handled: the server paints what the new shape uncovers.
       const int wrong = wrongPixels();
       QVERIFY2(wrong == 0, qPrintable(QStringLiteral("at %1 ms: %2 pixels wrong").arg(t).arg(wrong)));
       tops.insert(w.mask().boundingRect().top());
@@ -200,15 +324,80 @@ class CharacterX11Test : public QObject {
     }
     QCOMPARE(tops.size(), qsizetype(3));  // up to two pixels lower, and back
     QVERIFY(closedEyes);
+    // Nor did the breath send the program exposures to wake it: none for the
+    // figure, and none for the game window it moved over, where the server
+    // keeps what the figure covers.
+    QVERIFY(exposures.catchUp(&game));
+    QCOMPARE(exposures.seen.value(xcb_window_t(w.internalWinId())).size(), 0);
+    if (serverKeepsCoveredPixels())
+      QCOMPARE(exposures.seen.value(xcb_window_t(game.internalWinId())), QList<QRect>{QRect(0, 0, 1, 1)});
 
     // Spoilt pixels, then an exposure of them, as when a window that covered
     // the figure goes (where the server keeps no copy of covered windows):
-    // the figure comes back whole.
+    // the server paints the figure back whole, with no help from the program.
     spoil(&w, figureRect);
     QVERIFY(wrongPixels() > 0);
     xcb_clear_area(connection(), 1, xcb_window_t(w.internalWinId()), 0, 0, 0, 0);  // the whole window, exposed
-    xcb_flush(connection());
-    QVERIFY(platform::testing::waitUntil([&] { return wrongPixels() == 0; }, 10000));
+    QCOMPARE(wrongPixels(), 0);                                                    // at once, by the server
+  }
+
+  // On the real clock the idle figure's breaths and blinks are played by the
+  // server's thread while the program's own thread sleeps; whatever then
+  // happens to the figure takes it back from where it was.
+  void idleLifePlaysWhileTheProgramSleeps() {
+    QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const auto figure = Figure::fromSvg(svg.readAll());
+    QVERIFY(figure);
+    const QRect figureRect(20, 10, 120, 180);
+    QWidget game;
+    game.setGeometry(20, 20, 400, 300);
+    game.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game));
+    CharacterWindow w(*figure, &game);  // the system's clock
+    w.setFrame(QSize(160, 200), figureRect);
+    w.move(300, 200);
+    w.appear();
+    QVERIFY(platform::testing::waitUntil([&] { return !w.isAppearing(); }, 10000));
+    Onlooker onlooker;
+    QVERIFY(onlooker.ok());
+
+    // A picture caught between the requests of one change is taken again.
+    auto look = [&] {
+      for (int attempt = 0; attempt < 5; ++attempt) {
+        if (auto seen = onlooker.look(&w, *figure, figureRect)) return seen;
+        QThread::msleep(2);
+      }
+      return std::optional<Onlooker::Seen>{};
+    };
+    QSet<int> bobs;
+    bool closedEyes = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(bobs.size() == 3 && closedEyes) && clock.elapsed() < 12000) {
+      QThread::msleep(30);  // the program's own thread does nothing meanwhile
+      const auto seen = look();
+      QVERIFY2(seen, qPrintable(QStringLiteral("at %1 ms: not a whole picture").arg(clock.elapsed())));
+      bobs.insert(seen->bob);
+      closedEyes |= seen->eyes == Eyes::Closed;
+    }
+    QCOMPARE(bobs.size(), qsizetype(3));
+    QVERIFY(closedEyes);
+
+    // Talking takes the figure back: Qt's shape is then the server's, from
+    // the picture the server showed last.
+    w.setTalking(true);
+    const auto seen = look();
+    QVERIFY(seen);
+    Pose pose;
+    pose.eyes = seen->eyes;
+    QCOMPARE(w.mask(), opaqueRegion(figure->render(pose, figureRect.size()), 64)
+                           .translated(figureRect.topLeft() + QPoint(0, seen->bob)));
+    w.setMouthLevel(1);
+    QCOMPARE(w.pose().mouth, Mouth::Wide);
+    w.setTalking(false);  // and idle again: the server plays on
+    QThread::msleep(1200);
+    QVERIFY(look());
   }
 };
 
