@@ -173,6 +173,27 @@ class Onlooker {
   xcb_connection_t* c_;
 };
 
+// The genie beside a game window, as the player sees it, on `timing`; no genie
+// if its drawing or the game window is missing.
+struct Scene {
+  std::optional<Figure> figure;
+  const QRect figureRect{20, 10, 120, 180};
+  QWidget game;
+  std::unique_ptr<CharacterWindow> genie;
+
+  explicit Scene(Timing timing) {
+    QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
+    if (svg.open(QIODevice::ReadOnly)) figure = Figure::fromSvg(svg.readAll());
+    game.setGeometry(20, 20, 400, 300);
+    game.show();
+    if (!figure || !QTest::qWaitForWindowExposed(&game)) return;
+    genie = std::make_unique<CharacterWindow>(*figure, &game, timing);
+    genie->setFrame(QSize(160, 200), figureRect);
+    genie->move(300, 200);
+    genie->appear();
+  }
+};
+
 // A window that Qt does not paint, for the server's pictures alone.
 class Unpainted : public QWidget {
  public:
@@ -276,19 +297,12 @@ class CharacterX11Test : public QObject {
   // each picture of its idle life (the breath moves it, the eyes blink) shows
   // on the server, within its shape, and comes back whole after an exposure.
   void idleGenieShowsOnTheServer() {
-    QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
-    QVERIFY(svg.open(QIODevice::ReadOnly));
-    const auto figure = Figure::fromSvg(svg.readAll());
-    QVERIFY(figure);
-    const QRect figureRect(20, 10, 120, 180);
-    QWidget game;
-    game.setGeometry(20, 20, 400, 300);
-    game.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&game));
-    CharacterWindow w(*figure, &game, {clock_.get(), random_.get()});
-    w.setFrame(QSize(160, 200), figureRect);
-    w.move(300, 200);
-    w.appear();
+    Scene scene({clock_.get(), random_.get()});
+    QVERIFY(scene.genie);
+    const auto& figure = scene.figure;
+    const QRect figureRect = scene.figureRect;
+    QWidget& game = scene.game;
+    CharacterWindow& w = *scene.genie;
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     clock_->advance(CharacterWindow::kAppearMs + 100);
     QVERIFY(!w.isAppearing());
@@ -345,19 +359,11 @@ class CharacterX11Test : public QObject {
   // server's thread while the program's own thread sleeps; whatever then
   // happens to the figure takes it back from where it was.
   void idleLifePlaysWhileTheProgramSleeps() {
-    QFile svg(QStringLiteral(ZARVO_GENIE_SVG));
-    QVERIFY(svg.open(QIODevice::ReadOnly));
-    const auto figure = Figure::fromSvg(svg.readAll());
-    QVERIFY(figure);
-    const QRect figureRect(20, 10, 120, 180);
-    QWidget game;
-    game.setGeometry(20, 20, 400, 300);
-    game.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&game));
-    CharacterWindow w(*figure, &game);  // the system's clock
-    w.setFrame(QSize(160, 200), figureRect);
-    w.move(300, 200);
-    w.appear();
+    Scene scene(Timing{});  // the system's clock
+    QVERIFY(scene.genie);
+    const auto& figure = scene.figure;
+    const QRect figureRect = scene.figureRect;
+    CharacterWindow& w = *scene.genie;
     QVERIFY(platform::testing::waitUntil([&] { return !w.isAppearing(); }, 10000));
     Onlooker onlooker;
     QVERIFY(onlooker.ok());
