@@ -106,9 +106,7 @@ CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timi
   nextBlink_ = nextBreathStep(timing_.random->bounded(1500, 4000) - 1);
 }
 
-CharacterWindow::~CharacterWindow() {
-  if (server_) server_->stop();  // before the window goes
-}
+CharacterWindow::~CharacterWindow() = default;
 
 qint64 CharacterWindow::elapsed() const { return timing_.clock->now() - born_; }
 
@@ -194,7 +192,7 @@ void CharacterWindow::tick() {
     blink.eyes = Eyes::Closed;
     poseRegion(blink);
     poseChange(Pose{}, blink);
-    if (server_ && !server_->has(blink.key())) server_->store(blink.key(), poseImage(blink));
+    storeOnServer(blink);
   }
 
   advance(now);
@@ -289,7 +287,7 @@ void CharacterWindow::liveOnServer(qint64 now) {
       if (known == shapes.end()) shapes.push_back(f.shape);
       shapeNow = f.shape;
     }
-    if (!server_->has(c.key)) server_->store(c.key, poseImage(pose_));
+    storeOnServer(pose_);
     changes.push_back(c);
     lifeAfter_.push_back(life());
   }
@@ -369,13 +367,16 @@ QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
   return *poseChanges_.insert(key, changed);
 }
 
+QRegion CharacterWindow::shapeOf(const QRegion& opaque) const {
+  // An empty mask would mean "no mask": keep one pixel of the figure instead.
+  return opaque.isEmpty() ? QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1) : opaque;
+}
+
 CharacterWindow::Frame CharacterWindow::frame(bool force) {
   Frame f;
   const int key = pose_.key() * 4 + bob_;
   const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
-  f.shape = poseRegion(pose_).translated(origin);
-  // An empty mask would mean "no mask": keep one pixel of the figure instead.
-  if (f.shape.isEmpty()) f.shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
+  f.shape = shapeOf(poseRegion(pose_).translated(origin));
   // Only what changed is drawn again, and only what the shape lets show
   // matters: a blink or a mouth redraws its own few pixels; a breath, which
   // moves the whole figure, what the new shape covers.
@@ -405,7 +406,7 @@ void CharacterWindow::refresh(bool force) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       drawEntrance(p, elapsed() - appearStart_);
     }
-    shape = opaqueRegion(entranceFrame_, kShapeThreshold);
+    shape = shapeOf(opaqueRegion(entranceFrame_, kShapeThreshold));
     shownKey_ = -1;
   } else {
     if (!force && pose_.key() * 4 + bob_ == shownKey_) return;
@@ -413,8 +414,6 @@ void CharacterWindow::refresh(bool force) {
     shape = f.shape;
     dirty = f.dirty;
   }
-  // An empty mask would mean "no mask": keep one pixel of the figure instead.
-  if (shape.isEmpty()) shape = QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1);
   if (server_) useServerPictures();  // anew if Qt has made the window again
   const bool onServer = server_ && isVisible();
   // Drawn before the shape changes: the server paints what the new shape
@@ -443,11 +442,14 @@ void CharacterWindow::drawOnServer(const QRect& dirty) {
   if (appearing_) {
     server_->put(entranceFrame_, dirty);
   } else {
-    const int key = pose_.key();
-    if (!server_->has(key)) server_->store(key, poseImage(pose_));
+    storeOnServer(pose_);
     const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
-    server_->draw(key, origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
+    server_->draw(pose_.key(), origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
   }
+}
+
+void CharacterWindow::storeOnServer(const Pose& pose) {
+  if (server_ && !server_->has(pose.key())) server_->store(pose.key(), poseImage(pose));
 }
 
 QPaintEngine* CharacterWindow::paintEngine() const { return server_ ? nullptr : QWidget::paintEngine(); }

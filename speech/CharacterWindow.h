@@ -77,6 +77,7 @@ class CharacterWindow : public QWidget {
     QRect dirty;
   };
   Frame frame(bool force);
+  QRegion shapeOf(const QRegion& opaque) const;  // the window's shape for what is opaque
 
   // The idle figure's life, played by the X server's thread (ServerPictures::
   // play) while the program sleeps; takeLifeBack stops it and picks up where
@@ -100,6 +101,7 @@ class CharacterWindow : public QWidget {
   void drawEntrance(QPainter& p, qint64 t);
   void useServerPictures();
   void drawOnServer(const QRect& dirty);  // into what the window shows, not yet shown
+  void storeOnServer(const Pose& pose);   // its picture, unless the server has it
 
   Figure figure_;
   QRect figureRect_;

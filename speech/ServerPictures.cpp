@@ -62,12 +62,17 @@ bool pixelsMatch(xcb_connection_t* c, std::uint8_t depth, xcb_visualid_t visualI
   return false;
 }
 
+// The application's own connection to the X server, if it has one.
+xcb_connection_t* appConnection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<ServerPictures> ServerPictures::forWindow(QWidget* window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection() || window->devicePixelRatioF() != 1.0) return nullptr;
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = appConnection();
+  if (!c || window->devicePixelRatioF() != 1.0) return nullptr;
   // Not winId(): that would mark the widget, and the game window it belongs
   // to, as wanting native windows of their own.
   const auto id = static_cast<xcb_window_t>(window->internalWinId());
@@ -143,9 +148,14 @@ void ServerPictures::store(int key, const QImage& image) {
 
 void ServerPictures::draw(int key, const QPoint& at, const QRect& part) {
   const auto p = pixmaps_.find(key);
-  if (p == pixmaps_.end() || part.isEmpty()) return;
-  xcb_copy_area(c_, *p, frame_, gc_, std::int16_t(part.x()), std::int16_t(part.y()), std::int16_t(at.x() + part.x()),
-                std::int16_t(at.y() + part.y()), std::uint16_t(part.width()), std::uint16_t(part.height()));
+  if (p != pixmaps_.end()) copyToFrame(*p, at, part);
+}
+
+void ServerPictures::copyToFrame(std::uint32_t pixmap, const QPoint& at, const QRect& part) {
+  if (part.isEmpty()) return;
+  xcb_copy_area(c_, pixmap, frame_, gc_, std::int16_t(part.x()), std::int16_t(part.y()),
+                std::int16_t(at.x() + part.x()), std::int16_t(at.y() + part.y()), std::uint16_t(part.width()),
+                std::uint16_t(part.height()));
 }
 
 void ServerPictures::put(const QImage& image, const QRect& part) {
@@ -172,10 +182,11 @@ struct ServerPictures::Step {
 void ServerPictures::play(std::vector<Change> changes, std::vector<QRegion> shapes, const Clock& clock,
                           std::function<void()> finished) {
   stop();
-  // All that the thread reads is made here, and none of it changes after.
-  auto rects = std::make_shared<std::vector<std::vector<xcb_rectangle_t>>>();
+  // All that the thread reads is made here, and none of it changes after (the
+  // steps point into `rects`, whose rows stay where they are when it moves).
+  std::vector<std::vector<xcb_rectangle_t>> rects;
   for (const QRegion& shape : shapes) {
-    auto& r = rects->emplace_back();
+    auto& r = rects.emplace_back();
     for (const QRect& part : shape)
       r.push_back(
           {std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()), std::uint16_t(part.height())});
@@ -183,26 +194,27 @@ void ServerPictures::play(std::vector<Change> changes, std::vector<QRegion> shap
   std::vector<Step> steps;
   for (const Change& c : changes) {
     const auto p = pixmaps_.find(c.key);
-    const bool hasShape = c.shape >= 0 && std::size_t(c.shape) < rects->size();
+    const bool hasShape = c.shape >= 0 && std::size_t(c.shape) < rects.size();
     steps.push_back({c.at, p == pixmaps_.end() ? 0 : *p, c.origin, p == pixmaps_.end() ? QRect() : c.part,
-                     hasShape ? &(*rects)[std::size_t(c.shape)] : nullptr, c.area});
+                     hasShape ? &rects[std::size_t(c.shape)] : nullptr, c.area});
   }
   made_ = 0;
   stopping_ = false;
-  player_ = std::thread([this, steps = std::move(steps), rects, &clock, finished = std::move(finished)] {
-    for (const Step& step : steps) {
-      {
-        // Waits on the steady clock for as long as `clock` says is left: one
-        // wake for each change.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.at - clock.now());
-        std::unique_lock lock(mutex_);
-        if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
-      }
-      make(step);
-      ++made_;
-    }
-    if (finished) finished();
-  });
+  player_ =
+      std::thread([this, steps = std::move(steps), rects = std::move(rects), &clock, finished = std::move(finished)] {
+        for (const Step& step : steps) {
+          {
+            // Waits on the steady clock for as long as `clock` says is left: one
+            // wake for each change.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.at - clock.now());
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
+          }
+          make(step);
+          ++made_;
+        }
+        if (finished) finished();
+      });
 }
 
 std::size_t ServerPictures::stop() {
@@ -218,11 +230,7 @@ std::size_t ServerPictures::stop() {
 }
 
 void ServerPictures::make(const Step& step) {
-  if (!step.part.isEmpty()) {
-    xcb_copy_area(c_, step.pixmap, frame_, gc_, std::int16_t(step.part.x()), std::int16_t(step.part.y()),
-                  std::int16_t(step.origin.x() + step.part.x()), std::int16_t(step.origin.y() + step.part.y()),
-                  std::uint16_t(step.part.width()), std::uint16_t(step.part.height()));
-  }
+  copyToFrame(step.pixmap, step.origin, step.part);
   if (step.shape) {
     xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
                          std::uint32_t(step.shape->size()), step.shape->data());
@@ -232,11 +240,11 @@ void ServerPictures::make(const Step& step) {
 }
 
 void ServerPictures::keepCoveredPixels(QWidget* window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = appConnection();
   const auto id = static_cast<xcb_window_t>(window->internalWinId());
-  if (!x11 || !x11->connection() || !id) return;
+  if (!c || !id) return;
   const std::uint32_t whenMapped = XCB_BACKING_STORE_WHEN_MAPPED;
-  xcb_change_window_attributes(x11->connection(), id, XCB_CW_BACKING_STORE, &whenMapped);
+  xcb_change_window_attributes(c, id, XCB_CW_BACKING_STORE, &whenMapped);
 }
 
 void ServerPictures::putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at) {
@@ -278,6 +286,7 @@ void ServerPictures::forget() {}
 void ServerPictures::resize(const QSize&) {}
 void ServerPictures::makeFrame(const QSize&) {}
 void ServerPictures::draw(int, const QPoint&, const QRect&) {}
+void ServerPictures::copyToFrame(std::uint32_t, const QPoint&, const QRect&) {}
 void ServerPictures::put(const QImage&, const QRect&) {}
 void ServerPictures::show(const QRect&) {}
 void ServerPictures::keepCoveredPixels(QWidget*) {}

@@ -108,6 +108,7 @@ class ServerPictures {
  private:
   ServerPictures() = default;
   void makeFrame(const QSize& size);
+  void copyToFrame(std::uint32_t pixmap, const QPoint& at, const QRect& part);
   void putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at);
   struct Step;  // a change, ready for the player's thread
   void make(const Step& step);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
