@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -198,10 +199,7 @@ void CharacterWindow::tick() {
   advance(now);
   refresh(false);
   if (!isVisible()) return;
-  if (canLiveOnServer()) {
-    liveOnServer(now);
-    return;
-  }
+  if (canLiveOnServer() && liveOnServer(now)) return;
   // One shot at a time, set for the next change of the picture: while the
   // figure stands still between breaths and blinks, nothing wakes the program.
   timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
@@ -260,17 +258,16 @@ void CharacterWindow::setLife(const Life& l) {
   shownBob_ = l.shownBob;
 }
 
-void CharacterWindow::liveOnServer(qint64 now) {
+bool CharacterWindow::liveOnServer(qint64 now) {
   // The idle figure's breaths and blinks for the next while, worked out now
-  // and played by the server's thread at their times: the program itself
+  // and handed to the server, which makes each at its time: the program itself
   // sleeps until they run out or something else happens to the figure.
-  constexpr int kChanges = 240;  // about two minutes
   lifeStart_ = life();
   lifeAfter_.clear();
   std::vector<ServerPictures::Change> changes;
   std::vector<QRegion> shapes;
   QRegion shapeNow = mask();
-  for (int i = 0; i < kChanges; ++i) {
+  for (std::size_t i = 0; i < 4 * ServerPictures::kMaxChanges && changes.size() < ServerPictures::kMaxChanges; ++i) {
     now = nextChange(now);
     advance(now);
     const Frame f = frame(false);
@@ -292,18 +289,15 @@ void CharacterWindow::liveOnServer(qint64 now) {
     lifeAfter_.push_back(life());
   }
   setLife(lifeStart_);
-  const int round = ++lifeRound_;
-  server_->play(std::move(changes), std::move(shapes), *timing_.clock, [this, round] {
-    // From the server's thread, when all is played: the program takes over.
-    QMetaObject::invokeMethod(
-        this,
-        [this, round] {
-          if (round != lifeRound_ || !server_ || !server_->isPlaying()) return;
-          takeLifeBack();
-          tick();
-        },
-        Qt::QueuedConnection);
-  });
+  if (!server_->play(changes, shapes, *timing_.clock)) {
+    lifeAfter_.clear();
+    return false;
+  }
+  // Once the last change is made, the program takes over again (and hands the
+  // server the next while).
+  timer_->start(int(std::clamp<qint64>(changes.back().at - born_ - elapsed() + 1, 1, std::numeric_limits<int>::max())),
+                ClockTimer::Kind::SingleShot);
+  return true;
 }
 
 void CharacterWindow::takeLifeBack() {

@@ -79,8 +79,8 @@ class CharacterWindow : public QWidget {
   Frame frame(bool force);
   QRegion shapeOf(const QRegion& opaque) const;  // the window's shape for what is opaque
 
-  // The idle figure's life, played by the X server's thread (ServerPictures::
-  // play) while the program sleeps; takeLifeBack stops it and picks up where
+  // The idle figure's life, played by the X server (ServerPictures::play)
+  // while the program sleeps; takeLifeBack stops it and picks up where
   // it was, before anything else is done to the figure.
   struct Life {
     Pose pose;
@@ -93,7 +93,7 @@ class CharacterWindow : public QWidget {
   Life life() const;
   void setLife(const Life& life);
   bool canLiveOnServer() const;
-  void liveOnServer(qint64 now);
+  bool liveOnServer(qint64 now);
   void takeLifeBack();
   const QImage& poseImage(const Pose& pose);
   const QRegion& poseRegion(const Pose& pose);
@@ -133,7 +133,6 @@ class CharacterWindow : public QWidget {
 
   Life lifeStart_{};
   std::vector<Life> lifeAfter_;  // after each change the server makes
-  int lifeRound_ = 0;
 };
 
 }  // namespace speech

@@ -9,14 +9,17 @@
 #include <QWidget>
 #include <QSysInfo>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "speech/Timing.h"
 
 #ifdef ZARVO_HAVE_XCB
 #include <xcb/shape.h>
+#include <xcb/sync.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -87,6 +90,7 @@ std::unique_ptr<ServerPictures> ServerPictures::forWindow(QWidget* window) {
   s->c_ = c;
   s->window_ = id;
   s->depth_ = g->depth;
+  s->root_ = g->root;
   // What one request may carry (the length is counted in 4-byte units).
   s->maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
   s->gc_ = xcb_generate_id(c);
@@ -111,6 +115,7 @@ ServerPictures::~ServerPictures() {
   xcb_discard_reply(c_, restored.sequence);  // a window that is gone is no error here
   xcb_free_pixmap(c_, frame_);
   xcb_free_gc(c_, gc_);
+  if (bitmapGc_) xcb_free_gc(c_, bitmapGc_);
   xcb_flush(c_);
 }
 
@@ -170,72 +175,160 @@ void ServerPictures::show(const QRect& area) {
                  std::uint16_t(a.height()));
 }
 
-struct ServerPictures::Step {
-  std::int64_t at;
-  std::uint32_t pixmap;
-  QPoint origin;
-  QRect part;
-  const std::vector<xcb_rectangle_t>* shape;  // or null
-  QRect area;
-};
+namespace {
 
-void ServerPictures::play(std::vector<Change> changes, std::vector<QRegion> shapes, const Clock& clock,
-                          std::function<void()> finished) {
+xcb_sync_int64_t int64(std::int64_t v) { return {std::int32_t(v >> 32), std::uint32_t(v)}; }
+std::int64_t int64(xcb_sync_int64_t v) { return std::int64_t(std::uint64_t(std::uint32_t(v.hi)) << 32 | v.lo); }
+
+// The server's counter of its own time in milliseconds, or 0.
+std::uint32_t serverTimeCounter(xcb_connection_t* c) {
+  Reply<xcb_sync_list_system_counters_reply_t> list(
+      xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
+  if (!list) return 0;
+  // Each counter is its id, its resolution and its name, padded to 4 bytes
+  // (libxcb's iterator steps by the structure's size, not the protocol's).
+  constexpr std::size_t kHead = 14;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(xcb_sync_list_system_counters_counters_iterator(list.p).data);
+  const auto* end = p + std::size_t(list->length) * 4;
+  for (std::uint32_t i = 0; i < list->counters_len && p + kHead <= end; ++i) {
+    xcb_sync_systemcounter_t counter;
+    std::memcpy(&counter, p, sizeof counter);
+    const auto* name = reinterpret_cast<const char*>(p + kHead);
+    if (name + counter.name_len > reinterpret_cast<const char*>(end)) break;
+    if (std::string_view(name, counter.name_len) == "SERVERTIME") return counter.counter;
+    p += (kHead + counter.name_len + 3) & ~std::size_t(3);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ServerPictures::play(const std::vector<Change>& changes, const std::vector<QRegion>& shapes, const Clock& clock) {
   stop();
-  // All that the thread reads is made here, and none of it changes after (the
-  // steps point into `rects`, whose rows stay where they are when it moves).
-  std::vector<std::vector<xcb_rectangle_t>> rects;
-  for (const QRegion& shape : shapes) {
-    auto& r = rects.emplace_back();
-    for (const QRect& part : shape)
-      r.push_back(
-          {std::int16_t(part.x()), std::int16_t(part.y()), std::uint16_t(part.width()), std::uint16_t(part.height())});
+  if (changes.empty() || changes.size() > kMaxChanges) return false;
+  if (!serverTime_) {
+    if (!xcb_get_extension_data(c_, &xcb_sync_id)->present) return false;
+    serverTime_ = serverTimeCounter(c_);
+    if (!serverTime_) return false;
   }
-  std::vector<Step> steps;
-  for (const Change& c : changes) {
-    const auto p = pixmaps_.find(c.key);
-    const bool hasShape = c.shape >= 0 && std::size_t(c.shape) < rects.size();
-    steps.push_back({c.at, p == pixmaps_.end() ? 0 : *p, c.origin, p == pixmaps_.end() ? QRect() : c.part,
-                     hasShape ? &rects[std::size_t(c.shape)] : nullptr, c.area});
+  if (!startPlayer()) return false;
+
+  for (const QRegion& shape : shapes) shapeBitmaps_.push_back(shapeBitmap(shape));
+  made_ = xcb_generate_id(c_);
+  xcb_sync_create_counter(c_, made_, int64(0));
+  // The answer comes once all of the above is made: the player's requests,
+  // which name it, are sent after.
+  Reply<xcb_sync_query_counter_reply_t> time(
+      xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, serverTime_), nullptr));
+  if (!time) {
+    endPlay();
+    return false;
   }
-  made_ = 0;
-  stopping_ = false;
-  player_ =
-      std::thread([this, steps = std::move(steps), rects = std::move(rects), &clock, finished = std::move(finished)] {
-        for (const Step& step : steps) {
-          {
-            // Waits on the steady clock for as long as `clock` says is left: one
-            // wake for each change.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.at - clock.now());
-            std::unique_lock lock(mutex_);
-            if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
-          }
-          make(step);
-          ++made_;
-        }
-        if (finished) finished();
-      });
+  const std::int64_t toServerTime = int64(time->counter_value) - clock.now();
+
+  std::int64_t n = 0;
+  for (const Change& change : changes) {
+    xcb_sync_waitcondition_t when{};
+    when.trigger.counter = serverTime_;
+    when.trigger.wait_type = XCB_SYNC_VALUETYPE_ABSOLUTE;
+    when.trigger.wait_value = int64(change.at + toServerTime);
+    when.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
+    when.event_threshold = int64(std::numeric_limits<std::int64_t>::max());  // no event when it is met
+    xcb_sync_await(player_, 1, &when);
+    if (const auto p = pixmaps_.find(change.key); p != pixmaps_.end() && !change.part.isEmpty()) {
+      xcb_copy_area(player_, *p, frame_, playerGc_, std::int16_t(change.part.x()), std::int16_t(change.part.y()),
+                    std::int16_t(change.origin.x() + change.part.x()),
+                    std::int16_t(change.origin.y() + change.part.y()), std::uint16_t(change.part.width()),
+                    std::uint16_t(change.part.height()));
+    }
+    if (change.shape >= 0 && std::size_t(change.shape) < shapeBitmaps_.size())
+      xcb_shape_mask(player_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0,
+                     shapeBitmaps_[std::size_t(change.shape)]);
+    if (const QRect a = change.area & QRect(QPoint(0, 0), size_); !a.isEmpty()) {
+      xcb_clear_area(player_, 0, window_, std::int16_t(a.x()), std::int16_t(a.y()), std::uint16_t(a.width()),
+                     std::uint16_t(a.height()));
+    }
+    xcb_sync_set_counter(player_, made_, int64(++n));
+  }
+  xcb_flush(player_);
+  return true;
+}
+
+bool ServerPictures::startPlayer() {
+  // The display the application's connection was made to: the one in the
+  // environment, unless it was given another on the command line. The window's
+  // geometry, asked on both connections, tells.
+  player_ = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(player_)) {
+    xcb_disconnect(player_);
+    player_ = nullptr;
+    return false;
+  }
+  xcb_prefetch_extension_data(player_, &xcb_sync_id);
+  xcb_prefetch_extension_data(player_, &xcb_shape_id);
+  // The player's graphics context, made before the answer below, so that it
+  // is known to the server by then: `stop` names it to have the player closed.
+  playerGc_ = xcb_generate_id(player_);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(player_, playerGc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(player_, xcb_get_geometry(player_, window_), nullptr));
+  if (!g || g->root != root_ || g->depth != depth_ || !xcb_get_extension_data(player_, &xcb_sync_id)->present ||
+      !xcb_get_extension_data(player_, &xcb_shape_id)->present) {
+    xcb_disconnect(player_);
+    player_ = nullptr;
+    playerGc_ = 0;
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t ServerPictures::shapeBitmap(const QRegion& shape) {
+  const std::uint32_t bitmap = xcb_generate_id(c_);
+  const auto w = std::uint16_t(size_.width()), h = std::uint16_t(size_.height());
+  xcb_create_pixmap(c_, 1, bitmap, window_, w, h);
+  if (!bitmapGc_) {
+    bitmapGc_ = xcb_generate_id(c_);
+    xcb_create_gc(c_, bitmapGc_, bitmap, 0, nullptr);
+  }
+  std::uint32_t bit = 0;
+  xcb_change_gc(c_, bitmapGc_, XCB_GC_FOREGROUND, &bit);
+  const xcb_rectangle_t all{0, 0, w, h};
+  xcb_poly_fill_rectangle(c_, bitmap, bitmapGc_, 1, &all);
+  std::vector<xcb_rectangle_t> rects;
+  for (const QRect& r : shape)
+    rects.push_back({std::int16_t(r.x()), std::int16_t(r.y()), std::uint16_t(r.width()), std::uint16_t(r.height())});
+  bit = 1;
+  xcb_change_gc(c_, bitmapGc_, XCB_GC_FOREGROUND, &bit);
+  // As many rectangles to a request as the server takes.
+  const std::size_t perRequest = std::max<std::size_t>(1, (maxRequestBytes_ - 64) / sizeof(xcb_rectangle_t));
+  for (std::size_t i = 0; i < rects.size(); i += perRequest)
+    xcb_poly_fill_rectangle(c_, bitmap, bitmapGc_, std::uint32_t(std::min(perRequest, rects.size() - i)),
+                            rects.data() + i);
+  return bitmap;
 }
 
 std::size_t ServerPictures::stop() {
-  if (player_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    player_.join();
-  }
-  return made_;
+  if (!player_) return 0;
+  // The server closes the player's connection, with the requests it has not
+  // made yet; then it says how far the player got.
+  // (Checked, and the answer dropped: a player the server has closed already,
+  // with its server, is no error here.)
+  xcb_discard_reply(c_, xcb_kill_client_checked(c_, playerGc_).sequence);
+  Reply<xcb_sync_query_counter_reply_t> made(
+      xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, made_), nullptr));
+  const std::size_t n = made ? std::size_t(std::max<std::int64_t>(0, int64(made->counter_value))) : 0;
+  endPlay();
+  return n;
 }
 
-void ServerPictures::make(const Step& step) {
-  copyToFrame(step.pixmap, step.origin, step.part);
-  if (step.shape) {
-    xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0,
-                         std::uint32_t(step.shape->size()), step.shape->data());
-  }
-  show(step.area);
+void ServerPictures::endPlay() {
+  if (player_) xcb_disconnect(player_);
+  player_ = nullptr;
+  playerGc_ = 0;
+  if (made_) xcb_sync_destroy_counter(c_, made_);
+  made_ = 0;
+  for (std::uint32_t b : shapeBitmaps_) xcb_free_pixmap(c_, b);
+  shapeBitmaps_.clear();
   xcb_flush(c_);
 }
 
@@ -290,8 +383,8 @@ void ServerPictures::copyToFrame(std::uint32_t, const QPoint&, const QRect&) {}
 void ServerPictures::put(const QImage&, const QRect&) {}
 void ServerPictures::show(const QRect&) {}
 void ServerPictures::keepCoveredPixels(QWidget*) {}
-void ServerPictures::play(std::vector<Change>, std::vector<QRegion>, const Clock&, std::function<void()>) {}
-std::size_t ServerPictures::stop() { return made_; }
+bool ServerPictures::play(const std::vector<Change>&, const std::vector<QRegion>&, const Clock&) { return false; }
+std::size_t ServerPictures::stop() { return 0; }
 void ServerPictures::putImage(std::uint32_t, const QImage&, const QRect&, const QPoint&) {}
 void ServerPictures::flush() {}
 

@@ -12,9 +12,9 @@
 // that grows, a window that covered it going away), and the program is not
 // told of those exposures at all.
 //
-// A list of timed changes can also be played from a thread of the pictures'
-// own (`play`), so that a window's pictures change while the rest of the
-// program sleeps.
+// A list of timed changes can also be handed to the server at once (`play`):
+// the server makes each at its time, so that a window's pictures change while
+// the program sleeps.
 //
 // Only for an X11 window of scale 1 whose pixels are laid out as a
 // premultiplied ARGB32 image's (the usual 32-bit visual with alpha, and the
@@ -27,13 +27,8 @@
 #include <QRect>
 #include <QSize>
 #include <QRegion>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class QWidget;
@@ -89,16 +84,21 @@ class ServerPictures {
     int shape = -1;  // an index into the shapes given to play; -1 keeps the shape
     QRect area;
   };
-  // Makes `changes` (in the order of their times), each at its time on
-  // `clock`, from a thread of its own; then, unless stopped, calls `finished`
-  // from that thread. The pictures the changes name must be stored. Until
-  // `stop`, nothing else may be asked of these pictures, and `clock` must be
-  // one that any thread may read.
-  void play(std::vector<Change> changes, std::vector<QRegion> shapes, const Clock& clock,
-            std::function<void()> finished);
-  bool isPlaying() const { return player_.joinable(); }
-  // Stops playing, if it is, and says how many of the changes were made.
+  // Hands `changes` (in the order of their times, on `clock`, which must be
+  // the system's steady one) to the server, which makes each at its time; the
+  // program is not woken for them. The pictures the changes name must be
+  // stored. Until `stop`, nothing else may be asked of these pictures. False,
+  // with nothing played, where the server cannot do this; the caller then
+  // makes the changes itself.
+  bool play(const std::vector<Change>& changes, const std::vector<QRegion>& shapes, const Clock& clock);
+  bool isPlaying() const { return player_ != nullptr; }
+  // Stops playing, if it is, and says how many of the changes were made: the
+  // server makes none of the rest.
   std::size_t stop();
+  // How many changes `play` hands over at most: about two minutes of a
+  // figure's breaths and blinks, and few enough bytes for the connection to
+  // take them all without waiting for the server.
+  static constexpr std::size_t kMaxChanges = 240;
 
   // Asks the server to keep the pixels of `window` that other windows cover,
   // where it can, so that a window moving over it does not have it paint
@@ -110,11 +110,13 @@ class ServerPictures {
   void makeFrame(const QSize& size);
   void copyToFrame(std::uint32_t pixmap, const QPoint& at, const QRect& part);
   void putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at);
-  struct Step;  // a change, ready for the player's thread
-  void make(const Step& step);
+  bool startPlayer();
+  std::uint32_t shapeBitmap(const QRegion& shape);
+  void endPlay();
 
   xcb_connection_t* c_ = nullptr;  // the application's own connection; not ours to close
   std::uint32_t window_ = 0;
+  std::uint32_t root_ = 0;
   std::uint32_t gc_ = 0;
   std::uint32_t frame_ = 0;  // what the window shows: its background
   QSize size_;
@@ -123,11 +125,14 @@ class ServerPictures {
   std::size_t maxRequestBytes_ = 0;
   QHash<int, std::uint32_t> pixmaps_;
 
-  std::thread player_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;  // guarded by mutex_
-  std::atomic<std::size_t> made_{0};
+  // While playing: a connection of the pictures' own, whose requests wait on
+  // the server's clock (and which is closed by the server to stop them).
+  xcb_connection_t* player_ = nullptr;
+  std::uint32_t playerGc_ = 0;    // the player's; by it the server knows whom to close
+  std::uint32_t serverTime_ = 0;  // the server's clock, a counter of milliseconds
+  std::uint32_t made_ = 0;        // a counter of the changes made
+  std::uint32_t bitmapGc_ = 0;
+  std::vector<std::uint32_t> shapeBitmaps_;
 };
 
 }  // namespace speech

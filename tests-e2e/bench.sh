@@ -135,11 +135,15 @@ printf 'CPU time idle on the game screen for 10 s: zarvo %.1f ms (%.2f%% of a co
   "$(awk -v v="$z_idle" 'BEGIN { print v / 1e6 }')" "$(awk -v v="$z_idle" 'BEGIN { print v / 1e8 }')" \
   "$(awk -v v="$m_idle" 'BEGIN { print v / 1e6 }')" "$(ratio "$z_idle" "$m_idle")"
 [ "$m_idle" -gt 0 ] || echo "  (the minimal program used no measurable CPU: the ratio has no finite value)"
-echo "  zarvo by thread:"
-cat "$tmp/zarvo.threads"
+if [ -s "$tmp/zarvo.threads" ]; then
+  echo "  zarvo by thread:"
+  cat "$tmp/zarvo.threads"
+fi
 if [ "$z_wakes" -gt 0 ]; then
   printf '  zarvo was woken %d times; the minimal Qt window woken as often by a timer that does nothing: %.1f ms\n' \
     "$z_wakes" "$(awk -v v="$w_idle" 'BEGIN { print v / 1e6 }')"
+else
+  echo "  zarvo was not woken at all"
 fi
 printf 'resident memory on the game screen: zarvo %.1f MB, minimal Qt window %.1f MB, ratio %s\n' \
   "$(awk -v v="$z_rss" 'BEGIN { print v / 1024 }')" "$(awk -v v="$m_rss" 'BEGIN { print v / 1024 }')" \

@@ -293,6 +293,82 @@ class CharacterX11Test : public QObject {
     QCOMPARE(differing(&w, QRect(10, 20, 50, 40), QImage(), QPoint(0, 0)), 0);
   }
 
+  // Changes handed to the server are made at their times with nobody asking;
+  // stopping says exactly how many were made, and the server makes none of
+  // the rest.
+  void theServerPlaysTimedChangesUntilStopped() {
+    Unpainted w;
+    w.setAttribute(Qt::WA_TranslucentBackground);
+    w.setAttribute(Qt::WA_PaintOnScreen);
+    w.setGeometry(40, 40, 120, 90);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto pictures = ServerPictures::forWindow(&w);
+    QVERIFY(pictures);
+    const auto id = xcb_window_t(w.internalWinId());
+    QImage colours[3];
+    const QRgb rgb[3] = {qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 255), qRgba(0, 255, 0, 255)};
+    for (int i = 0; i < 3; ++i) {
+      colours[i] = QImage(20, 20, QImage::Format_ARGB32_Premultiplied);
+      colours[i].fill(rgb[i]);
+      pictures->store(i, colours[i]);
+    }
+    auto change = [](std::int64_t at, int key, int x, int shape) {
+      ServerPictures::Change c;
+      c.at = at;
+      c.key = key;
+      c.origin = QPoint(x, 0);
+      c.part = QRect(0, 0, 20, 20);
+      c.shape = shape;
+      c.area = QRect(x, 0, 20, 20);
+      return c;
+    };
+    auto shows = [&](int key, int x) {
+      serverSync();
+      return differing(&w, QRect(x, 0, 20, 20), colours[key], QPoint(x, 0)) == 0;
+    };
+    auto shape = [&] {
+      QRegion region;
+      std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> r(
+          xcb_shape_get_rectangles_reply(connection(),
+                                         xcb_shape_get_rectangles(connection(), id, XCB_SHAPE_SK_BOUNDING), nullptr),
+          &std::free);
+      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
+      for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
+        region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+      return region;
+    };
+    // (Either shape holds every place the changes draw at.)
+    const std::vector<QRegion> shapes{QRegion(0, 0, 120, 60) + QRegion(100, 80, 20, 10), QRegion(0, 0, 120, 90)};
+    const Clock& clock = systemClock();
+
+    // Two changes due at once and one an hour away.
+    const std::int64_t now = clock.now();
+    QVERIFY(pictures->play({change(now - 1000, 0, 0, 0), change(now, 1, 20, -1), change(now + 3'600'000, 2, 40, 1)},
+                           shapes, clock));
+    QVERIFY(pictures->isPlaying());
+    QVERIFY(platform::testing::waitUntil([&] { return shows(0, 0) && shows(1, 20); }, 10000));
+    QCOMPARE(shape(), shapes[0]);
+    QCOMPARE(pictures->stop(), std::size_t(2));
+    QVERIFY(!pictures->isPlaying());
+    QVERIFY(!shows(2, 40));
+
+    // Played again, and stopped before a change due soon: whatever `stop`
+    // says was made is what the window shows, then and later.
+    pictures->show(QRect(0, 0, 120, 90));  // (the background still holds the first two)
+    QVERIFY(pictures->play({change(clock.now() + 300, 2, 40, 1)}, shapes, clock));
+    const std::size_t made = pictures->stop();
+    QTest::qWait(600);
+    QCOMPARE(shows(2, 40), made == 1);
+    QCOMPARE(shape(), made == 1 ? shapes[1] : shapes[0]);
+
+    // And a third time, to the end.
+    QVERIFY(pictures->play({change(clock.now(), 2, 60, 1)}, shapes, clock));
+    QVERIFY(platform::testing::waitUntil([&] { return shows(2, 60); }, 10000));
+    QCOMPARE(shape(), shapes[1]);
+    QCOMPARE(pictures->stop(), std::size_t(1));
+  }
+
   // The genie as the player sees it, beside a game window: after the entrance,
   // each picture of its idle life (the breath moves it, the eyes blink) shows
   // on the server, within its shape, and comes back whole after an exposure.
@@ -356,7 +432,7 @@ class CharacterX11Test : public QObject {
   }
 
   // On the real clock the idle figure's breaths and blinks are played by the
-  // server's thread while the program's own thread sleeps; whatever then
+  // server while the program sleeps; whatever then
   // happens to the figure takes it back from where it was.
   void idleLifePlaysWhileTheProgramSleeps() {
     Scene scene(Timing{});  // the system's clock
