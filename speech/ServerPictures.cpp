@@ -310,10 +310,12 @@ std::uint32_t ServerPictures::shapeBitmap(const QRegion& shape) {
 std::size_t ServerPictures::stop() {
   if (!player_) return 0;
   // The server closes the player's connection, with the requests it has not
-  // made yet; then it says how far the player got.
-  // (Checked, and the answer dropped: a player the server has closed already,
-  // with its server, is no error here.)
-  xcb_discard_reply(c_, xcb_kill_client_checked(c_, playerGc_).sequence);
+  // made yet; then it says how far the player got. Only while that
+  // connection stands: once the server has closed it, the number that named
+  // it could name another client. (Whatever the server sent the player, the
+  // errors of changes to a window gone, is read and dropped on the way.)
+  while (xcb_generic_event_t* e = xcb_poll_for_event(player_)) std::free(e);
+  if (!xcb_connection_has_error(player_)) xcb_discard_reply(c_, xcb_kill_client_checked(c_, playerGc_).sequence);
   Reply<xcb_sync_query_counter_reply_t> made(
       xcb_sync_query_counter_reply(c_, xcb_sync_query_counter(c_, made_), nullptr));
   const std::size_t n = made ? std::size_t(std::max<std::int64_t>(0, int64(made->counter_value))) : 0;
