@@ -240,7 +240,7 @@ qint64 CharacterWindow::nextBreathStep(qint64 now) {
 }
 
 bool CharacterWindow::canLiveOnServer() const {
-  // Only on the real clock, which the server's thread can read too.
+  // Only on the real clock: the server keeps the time of the changes on its own.
   return server_ && isVisible() && !appearing_ && !talking_ && waveEnd_ < 0 && timing_.clock == &systemClock();
 }
 
