@@ -275,8 +275,8 @@ bool CharacterWindow::liveOnServer(qint64 now) {
     ServerPictures::Change c;
     c.at = born_ + now;
     c.key = pose_.key();
-    c.origin = figureRect_.topLeft() + QPoint(0, bob_);
-    c.part = f.dirty.translated(-c.origin) & QRect(QPoint(0, 0), figureRect_.size());
+    c.origin = figureOrigin();
+    c.part = inFigure(f.dirty);
     c.area = f.dirty;
     if (f.shape != shapeNow) {
       auto known = std::find(shapes.begin(), shapes.end(), f.shape);
@@ -361,6 +361,10 @@ QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
   return *poseChanges_.insert(key, changed);
 }
 
+QRect CharacterWindow::inFigure(const QRect& area) const {
+  return area.translated(-figureOrigin()) & QRect(QPoint(0, 0), figureRect_.size());
+}
+
 QRegion CharacterWindow::shapeOf(const QRegion& opaque) const {
   // An empty mask would mean "no mask": keep one pixel of the figure instead.
   return opaque.isEmpty() ? QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1) : opaque;
@@ -368,8 +372,8 @@ QRegion CharacterWindow::shapeOf(const QRegion& opaque) const {
 
 CharacterWindow::Frame CharacterWindow::frame(bool force) {
   Frame f;
-  const int key = pose_.key() * 4 + bob_;
-  const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
+  const int key = frameKey();
+  const QPoint origin = figureOrigin();
   f.shape = shapeOf(poseRegion(pose_).translated(origin));
   // Only what changed is drawn again, and only what the shape lets show
   // matters: a blink or a mouth redraws its own few pixels; a breath, which
@@ -403,7 +407,7 @@ void CharacterWindow::refresh(bool force) {
     shape = shapeOf(opaqueRegion(entranceFrame_, kShapeThreshold));
     shownKey_ = -1;
   } else {
-    if (!force && pose_.key() * 4 + bob_ == shownKey_) return;
+    if (!force && frameKey() == shownKey_) return;
     Frame f = frame(force);
     shape = f.shape;
     dirty = f.dirty;
@@ -437,8 +441,7 @@ void CharacterWindow::drawOnServer(const QRect& dirty) {
     server_->put(entranceFrame_, dirty);
   } else {
     storeOnServer(pose_);
-    const QPoint origin = figureRect_.topLeft() + QPoint(0, bob_);
-    server_->draw(pose_.key(), origin, dirty.translated(-origin) & QRect(QPoint(0, 0), figureRect_.size()));
+    server_->draw(pose_.key(), figureOrigin(), inFigure(dirty));
   }
 }
 
@@ -491,7 +494,7 @@ void CharacterWindow::paintEvent(QPaintEvent* event) {
   // picture is premultiplied and the window clear: copying it is drawing it
   // over), it stays on this thread.
   const QImage& image = poseImage(pose_);
-  const QRect target(figureRect_.topLeft() + QPoint(0, bob_), figureRect_.size());
+  const QRect target(figureOrigin(), figureRect_.size());
   const QRegion region = event->region() & target;
   if (region.isEmpty()) return;
   const QRect bounds = region.boundingRect();

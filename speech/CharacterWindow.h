@@ -70,6 +70,9 @@ class CharacterWindow : public QWidget {
   qint64 nextChange(qint64 now) const;       // when the idle picture next changes
   static qint64 nextBreathStep(qint64 now);  // the first after `now`
   void refresh(bool force);
+  QPoint figureOrigin() const { return figureRect_.topLeft() + QPoint(0, bob_); }  // the picture's, with the breath
+  QRect inFigure(const QRect& area) const;                 // `area` of the window in the picture's coordinates
+  int frameKey() const { return pose_.key() * 4 + bob_; }  // the picture for the pose and breath
   // The window's shape for the pose and breath, and what of it to draw again
   // since the picture last shown, which it becomes.
   struct Frame {

@@ -151,16 +151,13 @@ void ServerPictures::store(int key, const QImage& image) {
   putImage(p, image, image.rect(), QPoint(0, 0));
 }
 
-void ServerPictures::draw(int key, const QPoint& at, const QRect& part) {
-  const auto p = pixmaps_.find(key);
-  if (p != pixmaps_.end()) copyToFrame(*p, at, part);
-}
+void ServerPictures::draw(int key, const QPoint& at, const QRect& part) { drawOn(c_, gc_, key, at, part); }
 
-void ServerPictures::copyToFrame(std::uint32_t pixmap, const QPoint& at, const QRect& part) {
-  if (part.isEmpty()) return;
-  xcb_copy_area(c_, pixmap, frame_, gc_, std::int16_t(part.x()), std::int16_t(part.y()),
-                std::int16_t(at.x() + part.x()), std::int16_t(at.y() + part.y()), std::uint16_t(part.width()),
-                std::uint16_t(part.height()));
+void ServerPictures::drawOn(xcb_connection_t* c, std::uint32_t gc, int key, const QPoint& at, const QRect& part) {
+  const auto p = pixmaps_.find(key);
+  if (p == pixmaps_.end() || part.isEmpty()) return;
+  xcb_copy_area(c, *p, frame_, gc, std::int16_t(part.x()), std::int16_t(part.y()), std::int16_t(at.x() + part.x()),
+                std::int16_t(at.y() + part.y()), std::uint16_t(part.width()), std::uint16_t(part.height()));
 }
 
 void ServerPictures::put(const QImage& image, const QRect& part) {
@@ -168,10 +165,12 @@ void ServerPictures::put(const QImage& image, const QRect& part) {
   putImage(frame_, image, inImage, inImage.topLeft());
 }
 
-void ServerPictures::show(const QRect& area) {
+void ServerPictures::show(const QRect& area) { showOn(c_, area); }
+
+void ServerPictures::showOn(xcb_connection_t* c, const QRect& area) {
   const QRect a = area & QRect(QPoint(0, 0), size_);
   if (a.isEmpty()) return;  // (a width or height of 0 would mean "to the edge")
-  xcb_clear_area(c_, 0, window_, std::int16_t(a.x()), std::int16_t(a.y()), std::uint16_t(a.width()),
+  xcb_clear_area(c, 0, window_, std::int16_t(a.x()), std::int16_t(a.y()), std::uint16_t(a.width()),
                  std::uint16_t(a.height()));
 }
 
@@ -235,19 +234,11 @@ bool ServerPictures::play(const std::vector<Change>& changes, const std::vector<
     when.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
     when.event_threshold = int64(std::numeric_limits<std::int64_t>::max());  // no event when it is met
     xcb_sync_await(player_, 1, &when);
-    if (const auto p = pixmaps_.find(change.key); p != pixmaps_.end() && !change.part.isEmpty()) {
-      xcb_copy_area(player_, *p, frame_, playerGc_, std::int16_t(change.part.x()), std::int16_t(change.part.y()),
-                    std::int16_t(change.origin.x() + change.part.x()),
-                    std::int16_t(change.origin.y() + change.part.y()), std::uint16_t(change.part.width()),
-                    std::uint16_t(change.part.height()));
-    }
+    drawOn(player_, playerGc_, change.key, change.origin, change.part);
     if (change.shape >= 0 && std::size_t(change.shape) < shapeBitmaps_.size())
       xcb_shape_mask(player_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window_, 0, 0,
                      shapeBitmaps_[std::size_t(change.shape)]);
-    if (const QRect a = change.area & QRect(QPoint(0, 0), size_); !a.isEmpty()) {
-      xcb_clear_area(player_, 0, window_, std::int16_t(a.x()), std::int16_t(a.y()), std::uint16_t(a.width()),
-                     std::uint16_t(a.height()));
-    }
+    showOn(player_, change.area);
     xcb_sync_set_counter(player_, made_, int64(++n));
   }
   xcb_flush(player_);
@@ -381,7 +372,6 @@ void ServerPictures::forget() {}
 void ServerPictures::resize(const QSize&) {}
 void ServerPictures::makeFrame(const QSize&) {}
 void ServerPictures::draw(int, const QPoint&, const QRect&) {}
-void ServerPictures::copyToFrame(std::uint32_t, const QPoint&, const QRect&) {}
 void ServerPictures::put(const QImage&, const QRect&) {}
 void ServerPictures::show(const QRect&) {}
 void ServerPictures::keepCoveredPixels(QWidget*) {}

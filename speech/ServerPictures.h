@@ -108,7 +108,9 @@ class ServerPictures {
  private:
   ServerPictures() = default;
   void makeFrame(const QSize& size);
-  void copyToFrame(std::uint32_t pixmap, const QPoint& at, const QRect& part);
+  // `draw` and `show` on a given connection: the application's, or the player's.
+  void drawOn(xcb_connection_t* c, std::uint32_t gc, int key, const QPoint& at, const QRect& part);
+  void showOn(xcb_connection_t* c, const QRect& area);
   void putImage(std::uint32_t drawable, const QImage& image, const QRect& part, const QPoint& at);
   bool startPlayer();
   std::uint32_t shapeBitmap(const QRegion& shape);

@@ -103,6 +103,18 @@ class Exposures : public QAbstractNativeEventFilter {
   QHash<xcb_window_t, QList<QRect>> seen;
 };
 
+// The window's shape as the server has it.
+QRegion serverShape(xcb_connection_t* c, xcb_window_t id) {
+  QRegion shape;
+  std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> r(
+      xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_BOUNDING), nullptr), &std::free);
+  if (!r) return shape;
+  const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
+  for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
+    shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  return shape;
+}
+
 // Whether the server keeps covered pixels of windows that ask it to.
 bool serverKeepsCoveredPixels() {
   return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->backing_stores != XCB_BACKING_STORE_NOT_USEFUL;
@@ -126,15 +138,7 @@ class Onlooker {
   std::optional<Seen> look(const QWidget* w, const Figure& figure, const QRect& figureRect) {
     xcb_grab_server(c_);
     const auto id = xcb_window_t(w->internalWinId());
-    QRegion shape;
-    std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> r(
-        xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, id, XCB_SHAPE_SK_BOUNDING), nullptr),
-        &std::free);
-    if (r) {
-      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
-      for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
-        shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-    }
+    const QRegion shape = serverShape(c_, id);
     const QRect box = shape.boundingRect();
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
         xcb_get_image_reply(c_,
@@ -327,17 +331,7 @@ class CharacterX11Test : public QObject {
       serverSync();
       return differing(&w, QRect(x, 0, 20, 20), colours[key], QPoint(x, 0)) == 0;
     };
-    auto shape = [&] {
-      QRegion region;
-      std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> r(
-          xcb_shape_get_rectangles_reply(connection(),
-                                         xcb_shape_get_rectangles(connection(), id, XCB_SHAPE_SK_BOUNDING), nullptr),
-          &std::free);
-      const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r.get());
-      for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(r.get()); ++i)
-        region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
-      return region;
-    };
+    auto shape = [&] { return serverShape(connection(), id); };
     // (Either shape holds every place the changes draw at.)
     const std::vector<QRegion> shapes{QRegion(0, 0, 120, 60) + QRegion(100, 80, 20, 10), QRegion(0, 0, 120, 90)};
     const Clock& clock = systemClock();
