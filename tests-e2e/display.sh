@@ -45,6 +45,19 @@ start_display() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 }
 
+# windows_gone SECONDS: waits until no window on the display has a name, and
+# fails if some still has one after SECONDS. A program that has ended leaves
+# its windows behind until the server has read that its connection is closed,
+# so a search for the next program's window could find the last one's, and
+# lose it a moment later.
+windows_gone() {
+  local end=$((SECONDS + $1))
+  while xdotool search --name . >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
 # display_report [CLIENT_LOG...]: what a failed test needs to say about the
 # display: whether the server is alive and answering, the end of its output,
 # and the end of each client's own error output.

@@ -36,6 +36,7 @@ fail() {
 # pid in $zarvo, its error output kept for the failure report.
 runs=0
 run_game() {
+  windows_gone 10 || fail "the windows of the game before are still there"
   runs=$((runs + 1))
   (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
   zarvo=$!

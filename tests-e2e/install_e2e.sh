@@ -38,15 +38,19 @@ game=$HOME/.local/share/zarvo/game
 # run_once: the launcher from the menu's point of view, from some other folder,
 # until the game's window is up; then the game is ended.
 run_once() {
+  windows_gone 10 || fail "the windows of the game before are still there"
   (cd / && exec "$prefix/bin/zarvo-launcher") 2>"$tmp/launcher.err" &
   local pid=$!
   pids+=($pid)
   # Generous: a first start in a fresh home folder may build font caches.
-  for _ in $(seq 600); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
-  if ! xdotool search --name "DR. ZARVO" >/dev/null 2>&1; then
-    kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
-    fail "the installed game did not open its window within 60 s (the launcher has $state)"
-  fi
+  local end=$((SECONDS + 60))
+  until xdotool search --name "DR. ZARVO" >/dev/null 2>&1; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
+      fail "the installed game did not open its window within 60 s (the launcher has $state)"
+    fi
+    sleep 0.1
+  done
   [ "$(readlink -f /proc/$pid/cwd)" = "$(readlink -f "$game")" ] || fail "the game does not run in $game"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

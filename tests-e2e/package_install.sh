@@ -86,6 +86,7 @@ start_display "$tmp" || fail "no display"
 # player, and gives him time to speak; then ends the game.
 run_game() {
   local trace=$1
+  windows_gone 10 || fail "the windows of the game before are still there"
   strace -ff -qq -e trace=open,openat,execve -o "$trace" \
     chroot --userspec="$player" "$root" env -i HOME=/home/player PATH=/usr/bin:/bin:/usr/games \
       LANG=C.UTF-8 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy sh -c 'cd / && exec /usr/games/zarvo' \
