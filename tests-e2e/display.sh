@@ -58,6 +58,13 @@ windows_gone() {
   done
 }
 
+# pixels X Y W H: the pixels of a rectangle of the screen, one "r g b" line each.
+pixels() {
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage -depth 8 txt:- 2>/dev/null |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
+
 # display_report [CLIENT_LOG...]: what a failed test needs to say about the
 # display: whether the server is alive and answering, the end of its output,
 # and the end of each client's own error output.

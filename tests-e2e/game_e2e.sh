@@ -48,13 +48,8 @@ step() { echo "-- $*"; }
 start_display "$tmp" || fail "no display"
 
 # ---- reading the screen
-# Pixels of a rectangle of the screen (x y w h), one "r g b" line each.
-pixels() {
-  import -window root -crop "${3}x${4}+${1}+${2}" +repage -depth 8 txt:- 2>/dev/null |
-    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
+# (pixels and count_red come with display.sh)
 count_dark() { pixels "$@" | awk '$1 < 70 && $2 < 70 && $3 < 70' | wc -l; }
-count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
 count_light_green() { pixels "$@" | awk '$1 > 100 && $1 < 160 && $2 > 230 && $3 > 100 && $3 < 160' | wc -l; }
 box_empty() { [ "$(count_red $(at 288 144) 153 13)" -eq 0 ]; }
 count_white() { pixels "$@" | awk '$1 > 240 && $2 > 240 && $3 > 240' | wc -l; }

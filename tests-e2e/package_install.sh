@@ -15,7 +15,7 @@
 #
 #   package_install.sh DEB
 #
-# Needs root (debootstrap, chroot, mounts), strace, Xvfb and xdotool, and the network.
+# Needs root (debootstrap, chroot, mounts), strace, Xvfb, xdotool and ImageMagick's import, and the network.
 # debootstrap's download is kept as a tarball in $ZARVO_DEBOOTSTRAP_CACHE (default:
 # build-pkg/cache in the checkout), so that later runs only unpack it.
 set -euo pipefail
@@ -25,7 +25,7 @@ cache=${ZARVO_DEBOOTSTRAP_CACHE:-$here/../build-pkg/cache}
 mirror=http://deb.debian.org/debian
 suite=bookworm
 [ "$(id -u)" -eq 0 ] || { echo "package_install.sh: run it as root (sudo)" >&2; exit 2; }
-for tool in debootstrap strace chroot Xvfb xdotool; do
+for tool in debootstrap strace chroot Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "package_install.sh: $tool is missing (bash scripts/setup.sh)" >&2; exit 2; }
 done
 
@@ -99,7 +99,12 @@ run_game() {
     [ "$SECONDS" -lt "$end" ] || fail "the installed game did not open its window within 60 s"
     sleep 0.2
   done
-  sleep 1
+  # The name is typed once the opening text is up (its line 2 is red): the
+  # name box has the focus by then.
+  until [ "$(count_red $((71 + 40)) $((90 + 15)) 200 9)" -ge 30 ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "the installed game showed no opening text within 60 s"
+    sleep 0.2
+  done
   xdotool type --delay 60 ann
   xdotool mousemove $((71 + 412)) $((90 + 376)) click 1  # the door
   # The greeting: the voice's data are read before the first line is spoken.
