@@ -45,18 +45,22 @@ start_display() {
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
 }
 
-# windows_gone SECONDS: waits until no window on the display has a name, and
-# fails if some still has one after SECONDS. A program that has ended leaves
-# its windows behind until the server has read that its connection is closed,
-# so a search for the next program's window could find the last one's, and
-# lose it a moment later.
-windows_gone() {
-  local end=$((SECONDS + $1))
-  while xdotool search --name . >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
+# wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds; after
+# SECONDS the sourcing script's `fail` says what was waited for.
+wait_for() {
+  local limit=$1 what=$2; shift 2
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "waited ${limit}s for $what"
+    sleep 0.1
   done
 }
+
+# no_named_window: no window on the display has a name. A program that has
+# ended leaves its windows behind until the server has read that its
+# connection is closed, so a search for the next program's window could find
+# the last one's, and lose it a moment later.
+no_named_window() { ! xdotool search --name . >/dev/null 2>&1; }
 
 # pixels X Y W H: the pixels of a rectangle of the screen, one "r g b" line each.
 pixels() {

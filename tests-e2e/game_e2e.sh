@@ -36,7 +36,7 @@ fail() {
 # pid in $zarvo, its error output kept for the failure report.
 runs=0
 run_game() {
-  windows_gone 10 || fail "the windows of the game before are still there"
+  wait_for 10 "the windows of the game before to go" no_named_window
   runs=$((runs + 1))
   (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
   zarvo=$!
@@ -48,23 +48,13 @@ step() { echo "-- $*"; }
 start_display "$tmp" || fail "no display"
 
 # ---- reading the screen
-# (pixels and count_red come with display.sh)
+# (pixels and count_red come with display.sh, as does wait_for)
 count_dark() { pixels "$@" | awk '$1 < 70 && $2 < 70 && $3 < 70' | wc -l; }
 count_light_green() { pixels "$@" | awk '$1 > 100 && $1 < 160 && $2 > 230 && $3 > 100 && $3 < 160' | wc -l; }
 box_empty() { [ "$(count_red $(at 288 144) 153 13)" -eq 0 ]; }
 count_white() { pixels "$@" | awk '$1 > 240 && $2 > 240 && $3 > 240' | wc -l; }
 # Pixels that are not the black ground: text, even at its faint edges.
 count_lit() { pixels "$@" | awk '$1 > 30 || $2 > 30 || $3 > 30' | wc -l; }
-
-# wait_for SECONDS DESCRIPTION COMMAND...: until COMMAND succeeds.
-wait_for() {
-  local limit=$1 what=$2; shift 2
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "waited ${limit}s for $what"
-    sleep 0.1
-  done
-}
 
 # The main window's client area lies at 71, 90 on the screen; every place
 # below is the control's own (in pixels) from there.

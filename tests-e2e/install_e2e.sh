@@ -38,7 +38,7 @@ game=$HOME/.local/share/zarvo/game
 # run_once: the launcher from the menu's point of view, from some other folder,
 # until the game's window is up; then the game is ended.
 run_once() {
-  windows_gone 10 || fail "the windows of the game before are still there"
+  wait_for 10 "the windows of the game before to go" no_named_window
   (cd / && exec "$prefix/bin/zarvo-launcher") 2>"$tmp/launcher.err" &
   local pid=$!
   pids+=($pid)

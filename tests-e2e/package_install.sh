@@ -80,13 +80,15 @@ in_root useradd -m -s /bin/sh player
 player=$(in_root id -u player):$(in_root id -g player)
 start_display "$tmp" || fail "no display"
 
+# The opening text is up: its line 2, red, in the main window (at 71, 90).
+opening_text() { [ "$(count_red $((71 + 40)) $((90 + 15)) 200 9)" -ge 30 ]; }
 # run_game TRACE: /usr/games/zarvo as the player, from the root folder, traced
 # (one file TRACE.PID for each process, so that no call is split); waits for the
 # main window, types a name and opens the door so that Dr. Zarvo greets the
 # player, and gives him time to speak; then ends the game.
 run_game() {
   local trace=$1
-  windows_gone 10 || fail "the windows of the game before are still there"
+  wait_for 10 "the windows of the game before to go" no_named_window
   strace -ff -qq -e trace=open,openat,execve -o "$trace" \
     chroot --userspec="$player" "$root" env -i HOME=/home/player PATH=/usr/bin:/bin:/usr/games \
       LANG=C.UTF-8 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy sh -c 'cd / && exec /usr/games/zarvo' \
@@ -101,10 +103,7 @@ run_game() {
   done
   # The name is typed once the opening text is up (its line 2 is red): the
   # name box has the focus by then.
-  until [ "$(count_red $((71 + 40)) $((90 + 15)) 200 9)" -ge 30 ]; do
-    [ "$SECONDS" -lt "$end" ] || fail "the installed game showed no opening text within 60 s"
-    sleep 0.2
-  done
+  wait_for 60 "the installed game's opening text" opening_text
   xdotool type --delay 60 ann
   xdotool mousemove $((71 + 412)) $((90 + 376)) click 1  # the door
   # The greeting: the voice's data are read before the first line is spoken.
