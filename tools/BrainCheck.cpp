@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <map>
 
 #include "knowledge/BrainFile.h"
@@ -64,7 +65,99 @@ Walk walk(const BrainTree& tree) {
   return w;
 }
 
+// Characters that go on a name: GUINEA is not named in GUINEA-BISSAU, nor CAT in CAT'S.
+bool isNameChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalnum(u) != 0 || c == '-' || c == '\'' || u >= 0x80;  // letters beyond ASCII are letters too
+}
+
+// Words that make a question about lying beside something: a word it names must
+// not lie below it on either side (a country does not border itself).
+bool asksAboutNearness(std::string_view question) {
+  static constexpr std::string_view kNear[] = {"BORDER",    "BORDERS",   "BORDERING",  "NEAR",
+                                               "NEARER",    "NEAREST",   "NEXT TO",    "CLOSE TO",
+                                               "BESIDE",    "NEIGHBOUR", "NEIGHBOURS", "NEIGHBOR",
+                                               "NEIGHBORS", "ADJACENT",  "TOUCH",      "TOUCHES"};
+  return std::any_of(std::begin(kNear), std::end(kNear), [&](std::string_view w) { return namesWord(question, w); });
+}
+
+// Questions whose wording a player stumbles over: one that names a word which
+// must answer No to it, one about nearness that names a word below it, and one
+// too long to say in one breath.
+void wordingFindings(const BrainTree& tree, const Walk& w, const OtherNames& otherNames, std::vector<Finding>& out) {
+  auto warn = [&](Issue issue, std::string message) {
+    out.push_back({Severity::Warning, issue, 0, std::move(message)});
+  };
+  struct Named {
+    int leaf;
+    Issue issue;
+    std::string message;
+  };
+  std::map<int, std::vector<Named>> byQuestion;
+  for (int leaf : w.leaves) {
+    if (tree.kindAt(leaf) != NodeKind::Word || tree.textAt(leaf).empty()) continue;
+    std::vector<std::string> names{wordKey(tree.textAt(leaf))};
+    if (auto it = otherNames.find(leaf); it != otherNames.end()) {
+      for (const std::string& n : it->second) names.push_back(wordKey(n));
+    }
+    for (int child = leaf; child > 1; child /= 2) {
+      const int q = child / 2;
+      const std::string& question = tree.textAt(q);
+      const bool noSide = child % 2 == 0;
+      const auto named = std::find_if(names.begin(), names.end(),
+                                      [&](const std::string& n) { return !n.empty() && namesWord(question, n); });
+      if (named == names.end()) continue;
+      const std::string which =
+          *named == names.front() ? std::string() : " (another name of " + inQuotes(tree.textAt(leaf)) + ")";
+      if (noSide) {
+        byQuestion[q].push_back({leaf, Issue::NamesItself,
+                                 "node " + std::to_string(q) + " " + inQuotes(question) + " names " + inQuotes(*named) +
+                                     which + ", which answers No to it at node " + std::to_string(leaf) +
+                                     ": a player thinking of it may say Yes"});
+      } else if (asksAboutNearness(question)) {
+        byQuestion[q].push_back({leaf, Issue::NamesWordBelow,
+                                 "node " + std::to_string(q) + " " + inQuotes(question) + " asks about " +
+                                     inQuotes(*named) + which + ", which lies below it at node " +
+                                     std::to_string(leaf) + ": nothing borders or lies near itself"});
+      }
+    }
+  }
+  for (int q : w.questions) {
+    const std::string& question = tree.textAt(q);
+    if (question.size() > kLongestQuestion) {
+      warn(Issue::LongQuestion, "node " + std::to_string(q) + " " + inQuotes(question) + " has " +
+                                    std::to_string(question.size()) + " characters, more than " +
+                                    std::to_string(kLongestQuestion) + ": too long to say in one breath");
+    }
+    if (auto it = byQuestion.find(q); it != byQuestion.end()) {
+      std::sort(it->second.begin(), it->second.end(), [](const Named& a, const Named& b) { return a.leaf < b.leaf; });
+      for (Named& n : it->second) warn(n.issue, std::move(n.message));
+    }
+  }
+}
+
 }  // namespace
+
+bool namesWord(std::string_view text, std::string_view name) {
+  if (name.empty()) return false;
+  const std::string hay = knowledge::upperCp1252(text);
+  const std::string needle = knowledge::upperCp1252(name);
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
+    const bool before = at > 0 && isNameChar(hay[at - 1]) && isNameChar(needle.front());
+    const std::size_t end = at + needle.size();
+    const bool after = end < hay.size() && isNameChar(hay[end]) && isNameChar(needle.back());
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+double leastAverageDepth(int words) {
+  if (words <= 1) return 0.0;
+  const int k = std::bit_width(static_cast<unsigned>(words)) - 1;  // 2^k <= words
+  // All at depth k, then each of the words - 2^k extra ones splits a leaf of depth k.
+  const long long total = static_cast<long long>(words) * k + 2LL * (words - (1LL << k));
+  return static_cast<double>(total) / words;
+}
 
 std::string wordKey(std::string_view text) {
   std::string key = knowledge::upperCp1252(text);
@@ -82,7 +175,7 @@ int lessonRoom(int index) {
   return room;
 }
 
-std::vector<Finding> checkTree(const BrainTree& tree) {
+std::vector<Finding> checkTree(const BrainTree& tree, const OtherNames& otherNames) {
   std::vector<Finding> out;
   auto error = [&](Issue issue, std::string message) {
     out.push_back({Severity::Error, issue, 0, std::move(message)});
@@ -189,6 +282,7 @@ std::vector<Finding> checkTree(const BrainTree& tree) {
                                      " ends in a blank, which the game says and saves with it");
     }
   }
+  wordingFindings(tree, w, otherNames, out);
   return out;
 }
 
@@ -294,6 +388,7 @@ BrainStats brainStats(const BrainTree& tree) {
   const Walk w = walk(tree);
   s.questions = static_cast<int>(w.questions.size());
   long long depthSum = 0;
+  long long wordDepthSum = 0;
   bool anyRoom = false;
   for (int leaf : w.leaves) {
     const NodeKind kind = tree.kindAt(leaf);
@@ -303,6 +398,7 @@ BrainStats brainStats(const BrainTree& tree) {
       ++s.emptyLeaves;
     } else {
       ++s.words;
+      wordDepthSum += depthOf(leaf);
     }
     const int depth = depthOf(leaf);
     s.deepest = std::max(s.deepest, depth);
@@ -319,6 +415,8 @@ BrainStats brainStats(const BrainTree& tree) {
   }
   s.leaves = static_cast<int>(w.leaves.size());
   s.averageDepth = s.leaves > 0 ? static_cast<double>(depthSum) / s.leaves : 0.0;
+  s.wordDepth = s.words > 0 ? static_cast<double>(wordDepthSum) / s.words : 0.0;
+  s.leastWordDepth = leastAverageDepth(s.words);
   for (int i = 2; i <= kLast; ++i) s.unreachable += !w.reachable[i] && !tree.textAt(i).empty();
   return s;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,10 @@
 
 namespace tools {
 
-enum class Severity { Error, Note };
+// Errors are for the brain author to mend (exit 1); warnings are about the
+// wording of questions, which players' lessons may break (exit 0); notes are for
+// information.
+enum class Severity { Error, Warning, Note };
 
 // What a finding is about; tests and tools match on this, people read the message.
 enum class Issue {
@@ -29,6 +33,9 @@ enum class Issue {
   OutsideTable,     // a question whose side lies past the end of the table
   DuplicateWord,    // one word at two or more leaves
   NoRoom,           // a leaf too deep for a lesson
+  NamesItself,      // warning: a question names a word below its No side
+  NamesWordBelow,   // warning: a question about bordering or nearness names a word below it
+  LongQuestion,     // warning: a question too long to say in one breath
   DeadEnd,          // note: a dead end the game can reach
   BlankBrain,       // note: no root question; the first game learns one
   EmptyRecord,      // note: a record without text, dropped by a save
@@ -43,22 +50,36 @@ struct Finding {
   std::string message;   // one line
 };
 
+// The longest question, in characters with its "?", that a player hears in one
+// breath; longer ones are warned about.
+constexpr std::size_t kLongestQuestion = 60;
+
+// Other names of words, by the word's node (an outline's `aka:` lines): a question
+// that names one of them names the word.
+using OtherNames = std::map<int, std::vector<std::string>>;
+
 // Loads `bytes` as the game loads a brain file, then looks for everything a load
 // would ignore or lose and everything that goes wrong in play.
 std::vector<Finding> checkBrain(std::string_view bytes);
 
 // Only the findings about the loaded tree (no file layout), for a table in memory.
-std::vector<Finding> checkTree(const knowledge::BrainTree& tree);
+std::vector<Finding> checkTree(const knowledge::BrainTree& tree, const OtherNames& otherNames = {});
+
+// True when `text` holds `name` as whole words (letters and digits do not go on
+// either side of it), in capitals or not.
+bool namesWord(std::string_view text, std::string_view name);
 
 struct BrainStats {
   int top = 0;
   int words = 0;      // reachable leaves with a text (dead ends not included)
   int questions = 0;  // reachable questions, the prompt not included
   int deadEnds = 0;
-  int emptyLeaves = 0;      // reachable leaves without a text
-  int unreachable = 0;      // cells with a text the game never reaches
-  int deepest = 0;          // depth of the deepest leaf: the number of questions above it
-  double averageDepth = 0;  // over every reachable leaf
+  int emptyLeaves = 0;        // reachable leaves without a text
+  int unreachable = 0;        // cells with a text the game never reaches
+  int deepest = 0;            // depth of the deepest leaf: the number of questions above it
+  double averageDepth = 0;    // over every reachable leaf
+  double wordDepth = 0;       // average over the words: the questions before each is guessed
+  double leastWordDepth = 0;  // the least wordDepth any tree of that many words has
   int leaves = 0;
   // Room: for each reachable leaf, the lessons that still fit there in a row,
   // however they are answered.
@@ -69,6 +90,10 @@ struct BrainStats {
 };
 
 BrainStats brainStats(const knowledge::BrainTree& tree);
+
+// The least average number of questions before a guess for `words` words, that of
+// a balanced tree: every word at depth k or k + 1, where 2^k <= words < 2^(k+1).
+double leastAverageDepth(int words);
 
 // What makes two words the same word for the duplicate check: capitals, trailing
 // blanks ignored.

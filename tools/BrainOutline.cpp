@@ -119,6 +119,35 @@ OutlineResult parseOutline(std::string_view bytes, BrainTree& into) {
       continue;
     }
 
+    if (rest.starts_with("aka:")) {
+      // Other names of the word on the last node line, one level deeper than it.
+      if (path.empty()) return fail(lineNo, "'aka:' needs a word above it");
+      const int word = path.back();
+      const std::string& wordText = into.textAt(word);
+      if (first != 2 * path.size()) {
+        return fail(lineNo, "indent 'aka:' one level deeper than the word it names (line " +
+                                std::to_string(lineOf[static_cast<std::size_t>(word)]) + ")");
+      }
+      if (wordText.empty() || wordText.back() == '?' || wordText == "***") {
+        return fail(lineNo, "'aka:' must follow a word: it gives the word's other names");
+      }
+      if (result.otherNames.count(word)) return fail(lineNo, "a second 'aka:' line for one word");
+      std::vector<std::string> names;
+      std::string_view list = rest.substr(4);
+      while (true) {
+        const std::size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (name.empty()) return fail(lineNo, "'aka:' needs names, parted by commas, none of them empty");
+        names.emplace_back(name);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+      }
+      result.otherNames[word] = std::move(names);
+      continue;
+    }
+
     const std::size_t colon = rest.find(':');
     const std::string_view label = colon == std::string_view::npos ? rest : rest.substr(0, colon);
     if (colon == std::string_view::npos || (label != "root" && label != "yes" && label != "no")) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct OutlineResult {
   std::size_t errorLine = 0;  // 1-based; 0 when the error belongs to no line
   std::string error;          // one line, without the line number
   std::vector<std::string> warnings;
+  // The other names of words (`aka:` lines), by the word's node; a brain file
+  // does not keep them.
+  std::map<int, std::vector<std::string>> otherNames;
 };
 
 // Reads an outline into `into`, which the caller gives fresh (every cell empty):

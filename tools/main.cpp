@@ -85,6 +85,11 @@ without "?" at its end); a question whose both sides are empty (a leaf ending in
 "?"); a question with one empty side; a question whose side lies past the end of
 the table; a word at two leaves (compared in capitals, trailing blanks ignored);
 a word too deep to learn a lesson (node above 49999).
+Warnings (exit 0), about the wording of questions: a question over 60
+characters; a question that names a word which answers No to it (or one of the
+word's other names, given by an outline's aka: lines); a question about
+bordering or lying near something that names a word below it. FILE may be an
+outline (*.outline): check then looks at the tree it builds.
 Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
 vegetable or mineral end); a blank brain; a record without text; a text ending
 in a blank; a file laid out otherwise than the game writes it.
@@ -262,7 +267,18 @@ int runCheck(const std::vector<std::string>& args) {
     std::string loadError;
     std::error_code ec;
     std::string bytes;
-    if (bp.name.empty() || fs::is_directory(fs::path(arg), ec)) {
+    if (arg.ends_with(".outline") && !fs::is_directory(fs::path(arg), ec)) {
+      // An outline: the tree it builds, with the other names of its words.
+      std::string readError;
+      BrainTree built;
+      if (!readFile(fs::path(arg), bytes, readError)) {
+        findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, readError});
+      } else if (const tools::OutlineResult r = tools::parseOutline(bytes, built); !r.ok) {
+        findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, r.errorLine, r.error});
+      } else {
+        findings = tools::checkTree(built, r.otherNames);
+      }
+    } else if (bp.name.empty() || fs::is_directory(fs::path(arg), ec)) {
       findings.push_back({tools::Severity::Error, tools::Issue::Unloadable, 0, "a folder, not a brain file"});
     } else if (!file.loadBrain(bp.name, &loadError)) {
       // The game's own reason; the scan below adds the line where it can.
@@ -283,20 +299,33 @@ int runCheck(const std::vector<std::string>& args) {
       }
     }
     int fileErrors = 0;
+    int fileWarnings = 0;
     int fileNotes = 0;
     std::string out;
     for (const tools::Finding& f : findings) {
-      const bool isError = f.severity == tools::Severity::Error;
-      (isError ? fileErrors : fileNotes)++;
       out += arg;
       if (f.line > 0) out += ":" + std::to_string(f.line);
-      out += isError ? ": error: " : ": note: ";
+      switch (f.severity) {
+        case tools::Severity::Error:
+          ++fileErrors;
+          out += ": error: ";
+          break;
+        case tools::Severity::Warning:
+          ++fileWarnings;
+          out += ": warning: ";
+          break;
+        case tools::Severity::Note:
+          ++fileNotes;
+          out += ": note: ";
+          break;
+      }
       out += f.message;
       out += '\n';
     }
     out +=
         arg + ": " +
         (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
+    if (fileWarnings > 0) out += ", " + std::to_string(fileWarnings) + (fileWarnings == 1 ? " warning" : " warnings");
     if (fileNotes > 0) out += ", " + std::to_string(fileNotes) + (fileNotes == 1 ? " note" : " notes");
     out += '\n';
     if (!writeRaw(out)) return kFailed;
@@ -335,6 +364,11 @@ int runStats(const std::vector<std::string>& args) {
   out += "depth:        deepest " + std::to_string(s.deepest) + ", average " + twoDecimals(s.averageDepth) +
          " (questions before a guess, over " + std::to_string(s.leaves) + (s.leaves == 1 ? " leaf)" : " leaves)") +
          "\n";
+  if (s.words > 0) {
+    out += "per word:     average " + twoDecimals(s.wordDepth) + " questions, least possible " +
+           twoDecimals(s.leastWordDepth) + " (a balanced tree of " + std::to_string(s.words) +
+           (s.words == 1 ? " word)" : " words)") + "\n";
+  }
   if (s.words + s.emptyLeaves == 0) {
     out += "room left:    no leaf can learn\n";
   } else {

@@ -237,6 +237,83 @@ TEST(BrainStats, FiguresOfASmallBrain) {
   EXPECT_EQ(s.fullLeaves, 0);
 }
 
+// The wording warnings: a question that names a word on its No side (or one of
+// the word's other names), a question about nearness that names a word on either
+// side, and a question longer than one breath. Names match as whole words only.
+struct Wording {
+  const char* name;
+  std::string outline;
+  std::vector<std::pair<Issue, int>> expected;  // warnings with the node they name first
+};
+
+void PrintTo(const Wording& c, std::ostream* os) { *os << c.name; }
+
+class CheckWording : public testing::TestWithParam<Wording> {};
+
+TEST_P(CheckWording, WarnsExactlyHere) {
+  const Wording& c = GetParam();
+  BrainTree tree;
+  const tools::OutlineResult r = tools::parseOutline(c.outline, tree);
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::pair<Issue, int>> got;
+  std::string messages;
+  for (const auto& f : tools::checkTree(tree, r.otherNames)) {
+    messages += f.message + "\n";
+    if (f.severity != Severity::Warning) continue;
+    got.emplace_back(f.issue, std::stoi(f.message.substr(5)));  // "node N ..."
+  }
+  EXPECT_EQ(got, c.expected) << messages;
+}
+
+// "IS IT AAA...?": `length` characters with the "?".
+std::string longQuestion(std::size_t length) { return "IS IT " + std::string(length - 7, 'A') + "?"; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckWording,
+    testing::Values(
+        Wording{"NoSideNamesItsWord", "root: IS IT BIGGER THAN A CROW?\n  yes: EAGLE\n  no: CROW\n",
+                {{Issue::NamesItself, 1}}},
+        Wording{"YesSideMayNameIt", "root: IS IT A CROW?\n  yes: CROW\n  no: crow's nest\n", {}},
+        Wording{"DeeperWordOnTheNoSide",
+                "root: DOES IT BORDER CHINA?\n  yes: NEPAL\n  no: IS IT BIG?\n    yes: china\n    no: JAPAN\n",
+                {{Issue::NamesItself, 1}}},
+        Wording{"PartsOfNamesAreNotNames",
+                "root: DOES IT BORDER GUINEA-BISSAU?\n  yes: SENEGAL\n  no: IS IT A CATAPULT?\n"
+                "    yes: GUINEA\n    no: CAT\n", {}},
+        Wording{"NearnessNamesAWordOnItsYesSide",
+                "root: DOES IT BORDER ITALY OR FRANCE?\n  yes: IS IT BIG?\n    yes: FRANCE\n    no: MONACO\n"
+                "  no: ITALY\n",
+                {{Issue::NamesItself, 1}, {Issue::NamesWordBelow, 1}}},  // by the word's node
+        Wording{"NearnessNamingOnlyOthers", "root: IS IT NEAR THE SEA?\n  yes: SAND\n  no: ROCK\n", {}},
+        Wording{"AnotherNameOfTheWord",
+                "root: IS IT NEXT TO HOLLAND?\n  yes: BELGIUM\n  no: NETHERLANDS\n    aka: HOLLAND\n",
+                {{Issue::NamesItself, 1}}},
+        Wording{"SixtyCharactersAreOneBreath",
+                "root: " + longQuestion(60) + "\n  yes: A\n  no: B\n", {}},
+        Wording{"SixtyOneAreNot", "root: Q?\n  yes: " + longQuestion(61) + "\n    yes: A\n    no: B\n  no: C\n",
+                {{Issue::LongQuestion, 3}}}),
+    [](const testing::TestParamInfo<Wording>& info) { return info.param.name; });
+// clang-format on
+
+TEST(BrainStats, LeastAverageIsThatOfABalancedTree) {
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(0), 0.0);
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(1), 0.0);
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(2), 1.0);
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(3), 5.0 / 3.0);  // 1, 2, 2
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(8), 3.0);
+  EXPECT_DOUBLE_EQ(tools::leastAverageDepth(195), 1499.0 / 195.0);  // 128 at depth 7, 67 split to depth 8
+
+  // A chain of three words is one question above the balanced tree's average.
+  BrainTree tree;
+  ASSERT_TRUE(knowledge::parseBrain(brainOf("root: Q?\n  yes: A\n  no: R?\n    yes: ***\n    no: S?\n"
+                                            "      yes: B\n      no: C\n"),
+                                    tree));
+  const tools::BrainStats s = tools::brainStats(tree);
+  EXPECT_DOUBLE_EQ(s.wordDepth, 7.0 / 3.0);  // the dead end is no word
+  EXPECT_DOUBLE_EQ(s.leastWordDepth, 5.0 / 3.0);
+}
+
 TEST(BrainStats, LessonRoomFollowsTheTableLimit) {
   EXPECT_EQ(tools::lessonRoom(1), 15);     // depths 0..14 always fit, 65535 would not
   EXPECT_EQ(tools::lessonRoom(32768), 1);  // one lesson (at 32768), then 65536/65537 are too high

@@ -180,9 +180,19 @@ run 0 check "$SRC/data/Word.brn"
 run 1 check "$WORK/path/to/Missing.brn"
 grep -q 'Missing.brn: error: cannot open Missing.brn' "$WORK/out" || fail "check of a missing file: $(cat "$WORK/out")"
 
+# Warnings about wording do not fail; an outline is checked with its words' other names.
+printf 'root: IS IT NEXT TO HOLLAND?\n  yes: BELGIUM\n  no: NETHERLANDS\n    aka: HOLLAND\n' >"$WORK/Near.outline"
+run 0 check "$WORK/Near.outline"
+grep -q 'Near.outline: warning: node 1 "IS IT NEXT TO HOLLAND?" names "HOLLAND" (another name of "NETHERLANDS")' \
+  "$WORK/out" || fail "check of an outline does not warn about the other name: $(cat "$WORK/out")"
+grep -q '^.*Near.outline: ok, 1 warning$' "$WORK/out" || fail "check: no summary of the warning: $(cat "$WORK/out")"
+printf 'root: IS IT?\n  yes: A\n  maybe: B\n' >"$WORK/Bad.outline"
+run 1 check "$WORK/Bad.outline"
+grep -q 'Bad.outline:3: error: not a node' "$WORK/out" || fail "check of a bad outline: $(cat "$WORK/out")"
+
 # --- stats and dot
 run 0 stats "$SRC/data/Word.brn"
-for key in words questions 'dead ends' depth 'room left'; do
+for key in words questions 'dead ends' depth 'per word' 'room left'; do
   grep -q "^$key: " "$WORK/out" || fail "stats has no $key"
 done
 grep -q '^dead ends: *1$' "$WORK/out" || fail "stats: Word has one dead end: $(cat "$WORK/out")"

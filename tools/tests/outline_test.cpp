@@ -5,6 +5,7 @@
 // and one clear error for every malformed outline.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "knowledge/BrainFile.h"
@@ -156,9 +157,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadOutline{"TopNegative", "top -1\n", 1, "whole number"},
         BadOutline{"TopTwice", "top 3\ntop 4\n", 2, "second 'top'"},
         BadOutline{"TopAfterRoot", "root: Q?\ntop 3\n", 2, "before the root"},
-        BadOutline{"TextAboveTop", "top 2\nroot: Q?\n  yes: X\n  no: Y\n", 3, "above 'top 2'"}),
+        BadOutline{"TextAboveTop", "top 2\nroot: Q?\n  yes: X\n  no: Y\n", 3, "above 'top 2'"},
+        BadOutline{"AkaBeforeRoot", "aka: X\nroot: DOG\n", 1, "needs a word"},
+        BadOutline{"AkaBelowQuestion", "root: Q?\n  aka: X\n  yes: A\n  no: B\n", 2, "must follow a word"},
+        BadOutline{"AkaBelowDeadEnd", "root: Q?\n  yes: A\n  no: ***\n    aka: X\n", 4, "must follow a word"},
+        BadOutline{"AkaAtTheWordsLevel", "root: Q?\n  yes: A\n  aka: X\n  no: B\n", 3, "one level deeper"},
+        BadOutline{"AkaOfAnEarlierWord", "root: Q?\n  yes: A\n  no: B\n      aka: X\n", 4, "one level deeper"},
+        BadOutline{"AkaEmptyName", "root: Q?\n  yes: A\n    aka: X,, Y\n  no: B\n", 3, "none of them empty"},
+        BadOutline{"AkaNoNames", "root: Q?\n  yes: A\n    aka:\n  no: B\n", 3, "needs names"},
+        BadOutline{"AkaTwice", "root: Q?\n  yes: A\n    aka: X\n    aka: Y\n  no: B\n", 4, "second 'aka:'"}),
     [](const testing::TestParamInfo<BadOutline>& info) { return info.param.name; });
 // clang-format on
+
+// Other names of words: kept beside the tree, never in it, so the brain file is
+// the same with and without them; comments may stand between a word and its names.
+TEST(OutlineParse, AkaLinesNameTheWordAboveThem) {
+  const std::string plain =
+      "root: IS IT IN EUROPE?\n  yes: NETHERLANDS\n  no: IS IT AN ISLAND?\n    yes: EAST TIMOR\n"
+      "    no: IVORY COAST\n";
+  const std::string named =
+      "root: IS IT IN EUROPE?\n  yes: NETHERLANDS\n    aka: HOLLAND ,THE NETHERLANDS\n"
+      "  no: IS IT AN ISLAND?\n    yes: EAST TIMOR\n    # its own name\n      aka: TIMOR-LESTE\n"
+      "    no: IVORY COAST\n";
+  BrainTree a;
+  BrainTree b;
+  ASSERT_TRUE(parseOutline(plain, a).ok);
+  const tools::OutlineResult r = parseOutline(named, b);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(knowledge::formatBrain(a), knowledge::formatBrain(b));
+  EXPECT_TRUE(parseOutline(plain, a).otherNames.empty());
+  const std::map<int, std::vector<std::string>> expected{{3, {"HOLLAND", "THE NETHERLANDS"}}, {5, {"TIMOR-LESTE"}}};
+  EXPECT_EQ(r.otherNames, expected);
+  EXPECT_EQ(tools::formatOutline(b), plain);
+}
 
 // Random brains in the form the game saves them: brain -> outline -> brain gives
 // the same bytes, and outline -> brain -> outline the same outline.
