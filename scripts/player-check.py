@@ -5,7 +5,8 @@
 """player-check.py: measures the supplied brains as ordinary players meet them.
 
   questions  draws the words to check (a seeded sample of Word, every word of
-             State, Country and President) and writes, shuffled, one row for
+             State, Country and President; --games BRAIN=N draws N words of
+             that brain instead) and writes, shuffled, one row for
              each question on each word's path: id, brain, word, question.
              Nothing in it tells the brain's answer, so a reviewer answers every
              row as a typical player who thinks of that word would.
@@ -71,8 +72,9 @@ def questions(args):
     for brain in (SAMPLED,) + WHOLE:
         paths = read_paths(args.tool, args.data, brain)
         words = sorted(paths)
-        if brain == SAMPLED and 0 < args.sample < len(words):
-            words = sorted(rng.sample(words, args.sample))
+        drawn = args.games.get(brain, args.sample if brain == SAMPLED else 0)
+        if 0 < drawn < len(words):
+            words = sorted(rng.sample(words, drawn))
         asked = set()
         for word in words:
             for _, question, _ in paths[word]:
@@ -146,6 +148,13 @@ def score(args):
     return 0
 
 
+def games_arg(text):
+    brain, sep, count = text.partition("=")
+    if not sep or not count.isdigit() or int(count) < 1:
+        raise argparse.ArgumentTypeError(f"{text!r} is not BRAIN=N with N at least 1")
+    return brain, int(count)
+
+
 def main():
     common = argparse.ArgumentParser(add_help=False)
     common.add_argument("--tool", default=default_tool(), help="zarvo-brain (default: build/bin/zarvo-brain, else PATH)")
@@ -156,11 +165,18 @@ def main():
     q.add_argument("--seed", type=int, default=1, help="seed of the sample and the shuffle (default 1)")
     q.add_argument("--sample", type=int, default=DEFAULT_SAMPLE,
                    help=f"words drawn from {SAMPLED} (default {DEFAULT_SAMPLE}; 0: every word)")
+    q.add_argument("--games", type=games_arg, action="append", default=[], metavar="BRAIN=N",
+                   help="draw N words of BRAIN with the seed, every word as likely (repeatable)")
     q.add_argument("-o", "--output", default="-", help="the questions file (default: stdout)")
     s = steps.add_parser("score", parents=[common], help="walk the brains with a reviewer's answers")
     s.add_argument("questions", help="the file that `questions` wrote")
     s.add_argument("answers", help="id<TAB>Y or N per line (or the questions file with an answer column added)")
     args = parser.parse_args()
+    if args.step == "questions":
+        args.games = dict(args.games)
+        unknown = set(args.games) - {SAMPLED, *WHOLE}
+        if unknown:
+            parser.error(f"--games: no brain {', '.join(sorted(unknown))}")
     return questions(args) if args.step == "questions" else score(args)
 
 

@@ -129,6 +129,19 @@ class PlayerCheck(unittest.TestCase):
         drawn = lambda rows: {r[2] for r in rows[1:] if r[1] == "Word"}
         self.assertNotEqual(drawn(other), drawn(self.rows))
 
+    def test_games_draw_that_many_words_of_each_brain(self):
+        # A panel's draw: so many games of each brain, the same words for the same seed.
+        args = ["questions", "--seed", "3", "--games", "Word=6", "--games", "Country=4", "--games", "State=2"]
+        rows = rows_of(check(*args))
+        words = lambda brain: {r[2] for r in rows[1:] if r[1] == brain}
+        self.assertEqual([len(words(b)) for b in BRAINS], [6, 2, 4, 45], "Word, State, Country, President")
+        self.assertEqual(rows_of(check(*args)), rows)
+        self.assertNotEqual(words("Country"), {r[2] for r in rows_of(check(*args[:2], "4", *args[3:]))[1:]
+                                               if r[1] == "Country"})
+        for bad in ("Word", "Word=0", "Film=3"):
+            with self.subTest(games=bad), self.assertRaises(AssertionError):
+                check("questions", "--games", bad)
+
     def test_the_brains_own_answers_reach_every_word(self):
         out = check("score", self.questions, self.write_answers("all.tsv"))
         for brain in BRAINS:
