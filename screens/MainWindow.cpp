@@ -99,6 +99,8 @@ void BrainList::keyPressEvent(QKeyEvent* event) {
   if (currentRow() != before && currentItem() && onClick) onClick();
 }
 
+void AnswerButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+
 void GraphicalButton::paintEvent(QPaintEvent*) {
   // The style's bevel in the button's face colour, and the caption centred
   // over the whole face: the style's own margins would cut it on so narrow a button.
@@ -229,14 +231,14 @@ void MainWindow::createControls() {
   face_->hide();
   startupMark("controls: face");
 
-  No_ = new QPushButton(QStringLiteral("&No"), this);
+  No_ = new AnswerButton(QStringLiteral("&No"), this);
   No_->setObjectName(QStringLiteral("No"));
   No_->setGeometry(twipsRect(1200, 6000, 855, 855));
   connect(No_, &QPushButton::clicked, this, [this] { conv_->No_Click(); });
   No_->hide();
   No_->setEnabled(false);
 
-  Yes_ = new QPushButton(QStringLiteral("&Yes"), this);
+  Yes_ = new AnswerButton(QStringLiteral("&Yes"), this);
   Yes_->setObjectName(QStringLiteral("Yes"));
   Yes_->setGeometry(twipsRect(2160, 6000, 855, 855));
   connect(Yes_, &QPushButton::clicked, this, [this] { conv_->Yes_Click(); });

@@ -76,6 +76,17 @@ class GraphicalButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// Yes and No. The second press of a double click is no second answer: it is
+// swallowed, so the release after it clicks nothing. (Clicks that the game
+// has not yet acted on are the conversation's to ignore.)
+class AnswerButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
 // What the window does to the world outside it. Each has a working default:
 // the music player, the program's immediate end, and the character Genie
 // (used when any of the three character calls is left empty).
