@@ -22,6 +22,19 @@ char32_t cp1252ToCodePoint(unsigned char c);
 // The Windows-1252 byte for a code point, or -1 where the code page has none.
 int codePointToCp1252(char32_t cp);
 
+// The Windows-1252 byte for a typed character: its own byte where the code
+// page has one; else, for a letter, the letter that Unicode's canonical
+// decomposition gives without its combining marks (ź -> z, ő -> o, ǘ -> ü);
+// else the base letter of a few letters without a decomposition (ł -> l,
+// Ł -> L, đ -> d, Đ -> D, ħ -> h, Ħ -> H, ŧ -> t, Ŧ -> T, ı -> i); else "?".
+// Nothing is dropped. The decompositions come from a table generated at build
+// time from Unicode's data.
+unsigned char foldToCp1252(char32_t cp);
+
+// Typed or pasted UTF-8 in Windows-1252, each character by foldToCp1252
+// (invalid sequences count as one unknown character each, a "?").
+std::string typedToCp1252(std::string_view utf8);
+
 std::string cp1252ToUtf8(std::string_view bytes);
 
 // Decodes UTF-8 (invalid sequences count as one unknown character each) and

@@ -15,6 +15,8 @@ PACKAGES=(
   libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsamplerate0-dev
   # fonts that stand in for the ones the windows name
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  # the base letters of typed letters that Windows-1252 lacks (knowledge/gen)
+  unicode-data
   # writing GIF pictures at build time
   imagemagick
   # tests and benchmarks

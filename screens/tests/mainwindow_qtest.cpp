@@ -108,6 +108,7 @@ class MainWindowTest : public QObject {
   void enterByAccessKey();
   void exitArea();
   void wordBoxTakesTextByTheRule();
+  void wordBoxTakesNoMoreThanItsLimit();
   void gameThroughTheWindow();
   void aClickOnTheChosenBrainStartsAnotherGame();
   void drawsAtTheScreensPixelRatio();
@@ -321,7 +322,9 @@ void MainWindowTest::nameBoxTyping_data() {
       << QString::fromUtf8("zoë œuvre") << QString::fromUtf8("ZOË ŒUVRE");
   QTest::newRow("letters without a capital in the code page stay")
       << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
-  QTest::newRow("characters outside the code page become ?") << QString::fromUtf8("ДŁ☃") << "???";
+  QTest::newRow("letters outside the code page become their base letter")
+      << QString::fromUtf8("łódź ő") << QString::fromUtf8("LÓDZ O");
+  QTest::newRow("other characters outside the code page become ?") << QString::fromUtf8("ДŁ☃") << "?L?";
 }
 
 void MainWindowTest::nameBoxTyping() {
@@ -458,6 +461,32 @@ void MainWindowTest::wordBoxTakesTextByTheRule() {
   QCOMPARE(f.window->gameView().text(Control::InputWord), std::string("CAT N\xC9 ?\r\n"));
   f.window->gameView().setText(Control::InputWord, "");
   QVERIFY(box->toPlainText().isEmpty());
+}
+
+void MainWindowTest::wordBoxTakesNoMoreThanItsLimit() {
+  Fixture f;
+  f.open();
+  WordBox* box = f.window->inputWord();
+  box->show();
+  box->setEnabled(true);
+  box->setFocus();
+  const int max = WordBox::kMaxChars;
+  // A paste takes what fits, in the box's rule...
+  QApplication::clipboard()->setText(QString(max - 2, QLatin1Char('a')) + QStringLiteral("bcdef"));
+  box->paste();
+  QCOMPARE(box->toPlainText(), QString(max - 2, QLatin1Char('A')) + QStringLiteral("BC"));
+  // ... and a full box takes no further key, line break or paste.
+  for (int key : {int(Qt::Key_X), int(Qt::Key_Return)}) QTest::keyClick(box, Qt::Key(key));
+  box->paste();
+  QCOMPARE(box->toPlainText().size(), max);
+  QVERIFY(box->toPlainText().endsWith(QStringLiteral("BC")));
+  // Room made again is taken again, also over a selection.
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClick(box, Qt::Key_Z);
+  QVERIFY(box->toPlainText().endsWith(QStringLiteral("BZ")));
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Q);
+  QCOMPARE(box->toPlainText(), QStringLiteral("Q"));
 }
 
 void MainWindowTest::gameThroughTheWindow() {
