@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
+  # the stacks of a game that a failed end-to-end test found still running
+  gdb
   # a session bus for the window benchmarks, as on a desktop
   dbus-daemon
   # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains
