@@ -22,9 +22,34 @@ configure_and_build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$JOBS"
 }
 
+# has_desktop: a display the game can open its windows on, as far as can be
+# told before anything is installed: QT_QPA_PLATFORM chosen by the player, a
+# Wayland socket, or an X display (a local one only when its socket is there).
+has_desktop() {
+  [ -n "${QT_QPA_PLATFORM:-}" ] && return 0
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    case "$WAYLAND_DISPLAY" in
+      /*) [ -S "$WAYLAND_DISPLAY" ] && return 0 ;;
+      *) [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ] && return 0 ;;
+    esac
+  fi
+  [ -n "${DISPLAY:-}" ] || return 1
+  case "$DISPLAY" in
+    :* | unix:*)
+      local n=${DISPLAY#*:}
+      n=${n%%.*}
+      [ -S "/tmp/.X11-unix/X$n" ] ;;
+    *) return 0 ;;  # a display elsewhere (ssh -X): the game itself will tell
+  esac
+}
+
 cmd=${1:-}
 case "$cmd" in
   play)
+    if ! has_desktop; then
+      echo "run.sh: the game needs a graphical desktop (X11 or Wayland); \"bash run.sh test\" builds the tool, and \"build/bin/zarvo-brain play BRAIN\" plays a brain in a terminal" >&2
+      exit 1
+    fi
     bash scripts/setup.sh
     configure_and_build build
     exec bash scripts/play.sh "$ROOT/build" "$ROOT/play"

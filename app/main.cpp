@@ -12,6 +12,7 @@
 #endif
 #include <cstdlib>
 
+#include "app/NoDesktop.h"
 #include "platform/FontConfigWarmUp.h"
 #include "screens/Look.h"
 #include "screens/Pictures.h"
@@ -40,7 +41,10 @@ int main(int argc, char* argv[]) {
   // Fontconfig reads its files while the application connects to the display,
   // and the first frame's pictures are decoded while the start-up check shows.
   platform::FontConfigWarmUp fonts;
+  // Without a desktop (over SSH, say) the game says so in one line and ends.
+  app::watchForNoDesktop();
   QApplication app(argc, argv);
+  app::desktopReached();
   screens::startupMark("application");
   screens::prefetchFirstPictures();
   // The accessibility bridge connects to the session bus when the first
