@@ -7,7 +7,7 @@
 # abort: with no display named, and with a display that is not there.
 #   no_desktop_test.sh ROOT ZARVO
 set -uo pipefail
-ROOT=$1
+ROOT=$(readlink -f "$1")
 ZARVO=$(readlink -f "$2")
 failures=0
 fail() {
