@@ -46,7 +46,17 @@ case "$what" in
     extract
     files=("$tmp"/root/usr/share/metainfo/*.metainfo.xml)
     [ -f "${files[0]}" ] || fail "no metainfo file"
-    appstreamcli validate --no-net "${files[@]}" || fail "appstreamcli validate"
+    # Pedantic, and clean of errors and warnings; its pedantic notes stay (the
+    # id's capitals: an id never changes once published).
+    appstreamcli validate --pedantic --no-net "${files[@]}" >"$tmp/out" 2>&1 ||
+      { cat "$tmp/out"; fail "appstreamcli validate"; }
+    if grep -qE '^[EW]: ' "$tmp/out"; then cat "$tmp/out"; fail "appstreamcli validate warns"; fi
+    # Stores show at most 35 characters of the summary.
+    summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "${files[0]}")
+    [ -n "$summary" ] && [ "${#summary}" -le 35 ] || fail "the summary is not 1 to 35 characters: \"$summary\""
+    # The release notes of this version are there.
+    grep -q '<release version="[^"]*" date="[^"]*">' "${files[0]}" && grep -q '<description>' "${files[0]}" ||
+      fail "no release notes for this version"
     ;;
   manpages)
     need man
