@@ -16,9 +16,13 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# ZARVO_WERROR=ON in the environment (as .ci/run sets it) makes every compiler
+# warning an error.
+WERROR=-DZARVO_WERROR=${ZARVO_WERROR:-OFF}
+
 configure_and_build() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$WERROR" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
 }
 
@@ -69,7 +73,7 @@ case "$cmd" in
   fuzz)
     bash scripts/setup.sh
     cmake -S "$ROOT" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_GUI=OFF \
-      -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+      -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$WERROR" >/dev/null
     cmake --build build-fuzz -j "$JOBS" --target fuzz_brain_reader
     mkdir -p build-fuzz/corpus
     build-fuzz/bin/fuzz_brain_reader -max_total_time="${2:-60}" -max_len=4096 \
