@@ -27,11 +27,6 @@ int main(int argc, char* argv[]) {
   // fixed threshold lets them hand freed memory back to the system.
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
-  // On a Wayland desktop the game runs through XWayland, where windows keep
-  // the places the game gives them and the character floats beside the window;
-  // Wayland itself only where there is no XWayland.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   // A file-size limit makes a save fail rather than end the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // The sound library would turn SIGINT and SIGTERM into events that nobody

@@ -119,6 +119,8 @@ case "$what" in
              libqt6widgets6 libqt6svg6 libespeak-ng1 libfluidsynth3 libsdl2-2.0-0 libsamplerate0 libc6; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
     done
+    [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+      fail "Recommends is not qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
     ;;
   *)

@@ -189,6 +189,9 @@ void MainWindow::useCharacter() {
     genie_->LanguageID(1033);
     genie_->Height(0);
     genie_->Width(0);
+    // The balloon leaves the controls the player answers with in view, and
+    // the face.
+    genie_->keepClear({Yes_, No_, inputWord(), brainList(), face_});
     genie_->Show();
   };
   services_.placeCharacter = [this](int left, int top) {
@@ -199,6 +202,13 @@ void MainWindow::useCharacter() {
   services_.speak = [this](const std::string& text) {
     if (genie_) genie_->Speak(text);
   };
+  services_.playerAnswered = [this] {
+    if (genie_) genie_->playerAnswered();
+  };
+}
+
+void MainWindow::answered() {
+  if (services_.playerAnswered) services_.playerAnswered();
 }
 
 void MainWindow::createControls() {
@@ -234,14 +244,20 @@ void MainWindow::createControls() {
   No_ = new AnswerButton(QStringLiteral("&No"), this);
   No_->setObjectName(QStringLiteral("No"));
   No_->setGeometry(twipsRect(1200, 6000, 855, 855));
-  connect(No_, &QPushButton::clicked, this, [this] { conv_->No_Click(); });
+  connect(No_, &QPushButton::clicked, this, [this] {
+    answered();
+    conv_->No_Click();
+  });
   No_->hide();
   No_->setEnabled(false);
 
   Yes_ = new AnswerButton(QStringLiteral("&Yes"), this);
   Yes_->setObjectName(QStringLiteral("Yes"));
   Yes_->setGeometry(twipsRect(2160, 6000, 855, 855));
-  connect(Yes_, &QPushButton::clicked, this, [this] { conv_->Yes_Click(); });
+  connect(Yes_, &QPushButton::clicked, this, [this] {
+    answered();
+    conv_->Yes_Click();
+  });
   Yes_->hide();
   Yes_->setEnabled(false);
   startupMark("controls: yes, no");
@@ -295,8 +311,14 @@ void MainWindow::makeBoxes() {
   setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
                          {QPalette::WindowText, systemColour(6)},
                          {QPalette::Base, systemColour(5)}});
-  connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
-  brainBox_->onClick = [this] { conv_->brainBox_Click(); };
+  connect(brainBox_, &QListWidget::itemClicked, this, [this] {
+    answered();
+    conv_->brainBox_Click();
+  });
+  brainBox_->onClick = [this] {
+    answered();
+    conv_->brainBox_Click();
+  };
   brainBox_->hide();
 
   InputWord_ = new WordBox(this);
@@ -310,7 +332,10 @@ void MainWindow::makeBoxes() {
   centred.setAlignment(Qt::AlignHCenter);
   InputWord_->document()->setDefaultTextOption(centred);
   setColours(InputWord_, {{QPalette::Base, QColor(0x80, 0xFF, 0x80)}, {QPalette::Text, QColor(0xFF, 0x00, 0x00)}});
-  InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
+  InputWord_->setKeyPress([this](int& code) {
+    if (code == 13) answered();
+    conv_->InputWord_KeyPress(code);
+  });
   InputWord_->hide();
   InputWord_->setEnabled(false);
   // In their places in the stacking order: over the face, under the buttons.

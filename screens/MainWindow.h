@@ -100,6 +100,9 @@ struct MainWindowServices {
   std::function<void()> setUpCharacter;
   std::function<void(int left, int top)> placeCharacter;
   std::function<void(const std::string& cp1252Text)> speak;
+  // The player has answered: a click on Yes, No or the brain list, or Return
+  // in the word box. May be empty.
+  std::function<void()> playerAnswered;
 };
 
 class MainWindow : public FormWindow {
@@ -160,6 +163,7 @@ class MainWindow : public FormWindow {
   void makeBoxes();
   void useCharacter();
   void sendTag();
+  void answered();  // tells the speaking character
   void readBrainList();
 
   class GameView;  // conversation::Window over this window's controls

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/FormWindow.h"
 #include "screens/Look.h"
 #include "screens/MainWindow.h"
 #include "screens/tests/TestSupport.h"
@@ -31,6 +33,17 @@ using conversation::Timer;
 using screens::testing::WorkingFolder;
 
 namespace {
+
+// Where the window's client area belongs: at 71,90 where the framed window
+// fits on the screen there, else moved just enough to fit (FormWindow).
+QRect placeFor(const QWidget& w) {
+  const QRect f = w.frameGeometry(), g = w.geometry();
+  const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  const QRect available = w.screen()->availableGeometry();
+  const QRect place(placeOnScreen(QPoint(71, 90), QSize(632, 453), frame, available), QSize(632, 453));
+  if (available.contains(QRect(71, 90, 632, 453).marginsAdded(frame))) return QRect(71, 90, 632, 453);
+  return place;
+}
 
 const char* const kGreetingTail =
     " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is called Word.";
@@ -121,8 +134,10 @@ void MainWindowTest::frame() {
   QCOMPARE(w.windowTitle(), QString::fromLatin1(kMainCaption));
   QVERIFY(w.windowTitle().startsWith(QStringLiteral("   DR. ZARVO")));
   QVERIFY(w.windowTitle().endsWith(QStringLiteral("V8.32  (9-1-2000)")));
-  // 9480 x 6795 twips at 1065, 1350: 632 x 453 pixels at 71, 90; not resizable.
-  QCOMPARE(w.geometry(), QRect(71, 90, 632, 453));
+  // 9480 x 6795 twips at 1065, 1350: 632 x 453 pixels at 71, 90 where it
+  // fits on the screen (on a small or scaled one, as near as fits); not resizable.
+  QCOMPARE(w.geometry(), placeFor(w));
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(w.geometry(), QRect(71, 90, 632, 453));
   QCOMPARE(w.minimumSize(), QSize(632, 453));
   QCOMPARE(w.maximumSize(), QSize(632, 453));
   const Qt::WindowFlags flags = w.windowFlags();
@@ -593,7 +608,7 @@ void MainWindowTest::drawsAtTheScreensPixelRatio() {
   f.open();
   const qreal dpr = f.window->devicePixelRatioF();
   if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-  QCOMPARE(f.window->geometry(), QRect(71, 90, 632, 453));
+  QCOMPARE(f.window->geometry(), placeFor(*f.window));
   QCOMPARE(f.window->player()->geometry(), QRect(88, 376, 81, 19));
   const QImage shot = f.window->grab().toImage();
   QCOMPARE(shot.size(), (QSize(632, 453) * dpr));
