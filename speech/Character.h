@@ -53,7 +53,9 @@ class Character : public QObject {
   void Top(int top);
 
   // Queues a Windows-1252 text and returns at once. Texts are heard in call
-  // order; the balloon shows each one word by word as it is heard.
+  // order; the balloon shows each one word by word as it is heard. A control
+  // character in the text (knowledge::isControlCp1252) is heard and shown as
+  // a blank.
   void Speak(const std::string& cp1252Text);
 
   // ---- read-back, for the program's own use and tests ----
