@@ -178,4 +178,43 @@ std::string fileNameToCp1252(std::string_view name) {
   return isUtf8(name) ? utf8ToCp1252(name, '?') : std::string(name);
 }
 
+bool isControlCp1252(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return true;
+  if (c < 0x80 || c > 0x9F) return false;
+  const char32_t cp = kHigh[c - 0x80];
+  return cp >= 0x80 && cp <= 0x9F;
+}
+
+bool hasControlCp1252(std::string_view text) {
+  for (char c : text) {
+    if (isControlCp1252(static_cast<unsigned char>(c))) return true;
+  }
+  return false;
+}
+
+std::string showControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!isControlCp1252(c)) {
+      out += ch;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+  }
+  return out;
+}
+
+std::string blankControls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (isControlCp1252(static_cast<unsigned char>(c))) c = ' ';
+  }
+  return out;
+}
+
 }  // namespace knowledge

@@ -49,4 +49,17 @@ bool isUtf8(std::string_view bytes);
 // what the code page lacks); a name that is not UTF-8 is taken byte for byte.
 std::string fileNameToCp1252(std::string_view name);
 
+// A control character of the code page: a C0 control (tab, CR and LF among
+// them), DEL, or one of the five bytes the code page leaves undefined, which
+// stand for C1 controls (cp1252ToCodePoint). A brain from anywhere may hold them.
+bool isControlCp1252(unsigned char c);
+bool hasControlCp1252(std::string_view text);
+
+// `text` for a terminal: every control character written as "\x" and two
+// lower-case hex digits (ESC is "\x1b"), every other byte as it is.
+std::string showControls(std::string_view text);
+
+// `text` as the game shows and says it: every control character a blank.
+std::string blankControls(std::string_view text);
+
 }  // namespace knowledge

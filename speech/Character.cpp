@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include "knowledge/Cp1252.h"
 #include "speech/CharacterWindow.h"
 #include "speech/WordBalloon.h"
 
@@ -108,7 +109,9 @@ void Character::Top(int top) {
 
 void Character::Speak(const std::string& cp1252Text) {
   voice_->use(voiceParams());
-  texts_.insert(voice_->speak(cp1252Text));
+  // A brain or a typed text may hold control characters (an escape, a bell, a
+  // line break): the voice and the balloon get a blank for each.
+  texts_.insert(voice_->speak(knowledge::blankControls(cp1252Text)));
   raiseWindows();
 }
 

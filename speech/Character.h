@@ -59,7 +59,9 @@ class Character : public QObject {
 
   // Queues a Windows-1252 text and returns at once. Texts are heard in call
   // order; the balloon shows each one word by word as it is heard, and keeps
-  // the last one up until the next starts or the player answers.
+  // the last one up until the next starts or the player answers. A control
+  // character in the text (knowledge::isControlCp1252) is heard and shown as
+  // a blank.
   void Speak(const std::string& cp1252Text);
 
   // The player has answered (a click or a typed word): the balloon goes if

@@ -52,11 +52,13 @@ std::string asPasted(std::string_view line) {
   return out;
 }
 
-// A spoken line as one output line.
+// A spoken line as one output line: a line break is a blank, any other control
+// character is written visibly.
 std::string outputLine(std::string line, bool utf8) {
   for (char& c : line) {
     if (c == '\r' || c == '\n') c = ' ';
   }
+  line = knowledge::showControls(line);
   if (utf8) line = knowledge::cp1252ToUtf8(line);
   line += '\n';
   return line;
@@ -140,7 +142,9 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
 
   if (!conv.lastError().empty()) {
     // The game names files by their bare name; say which folder it worked in.
-    messages << "zarvo-brain: " << (folder == "." ? std::string() : "in " + folder.string() + ": ") << conv.lastError()
+    messages << "zarvo-brain: "
+             << knowledge::showControls((folder == "." ? std::string() : "in " + folder.string() + ": ") +
+                                        conv.lastError())
              << "\n";
     return kPlayFailed;
   }
