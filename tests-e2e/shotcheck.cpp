@@ -28,7 +28,9 @@ QImage load(const char* path) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QRect rectFrom(char** argv) { return QRect(std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])); }
+QRect rectFrom(char** argv) {
+  return QRect(std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
+}
 
 void print(const QRect& r) {
   if (r.isEmpty())
@@ -91,10 +93,10 @@ int main(int argc, char** argv) {
     const QRect outer = box.adjusted(-pad, -pad, pad, pad);
     // The four sides of the ring.
     int total = 0, n = 0;
-    for (const QRect& side : {QRect(outer.left(), outer.top(), outer.width(), pad),
-                              QRect(outer.left(), box.bottom() + 1, outer.width(), pad),
-                              QRect(outer.left(), box.top(), pad, box.height()),
-                              QRect(box.right() + 1, box.top(), pad, box.height())}) {
+    for (const QRect& side :
+         {QRect(outer.left(), outer.top(), outer.width(), pad),
+          QRect(outer.left(), box.bottom() + 1, outer.width(), pad), QRect(outer.left(), box.top(), pad, box.height()),
+          QRect(box.right() + 1, box.top(), pad, box.height())}) {
       differences(a, b, side, &n, except);
       total += n;
     }
