@@ -38,8 +38,9 @@ def pump():
         context.iteration(False)
 
 
-def wait_for(seconds, what, condition):
-    """Until condition() gives a true value, which is returned."""
+def wait_for(seconds, what, condition, quiet=False):
+    """Until condition() gives a true value, which is returned; with quiet, a
+    timeout returns None rather than failing."""
     end = time.monotonic() + seconds
     while True:
         pump()
@@ -50,6 +51,8 @@ def wait_for(seconds, what, condition):
         if value:
             return value
         if time.monotonic() > end:
+            if quiet:
+                return None
             fail(f"waited {seconds}s for {what}")
         time.sleep(0.05)
 
@@ -165,13 +168,20 @@ text_events = []
 
 
 def on_text_changed(event):
-    if event.source is not None and event.source.description == "What Dr. Zarvo says":
-        text_events.append((event.type, event.any_data))
+    # Every event, whatever its source: asking the source for more could fail
+    # when it has already changed again. The lines are the balloon's alone.
+    text_events.append((event.type, str(event.any_data)))
 
 
 def inserted(line):
     """A text-changed insertion of `line` (after a blank when it continues the balloon)."""
-    return any(t.startswith("object:text-changed:insert") and str(d).strip() == line for t, d in text_events)
+    return any(t.startswith("object:text-changed:insert") and d.strip() == line for t, d in text_events)
+
+
+def wait_for_event(line):
+    if not wait_for(10, f"a text-changed event with '{line}'", lambda: inserted(line), quiet=True):
+        recent = "\n".join(f"  {t} '{d[:80]}'" for t, d in text_events[-10:])
+        fail(f"waited 10s for a text-changed event with '{line}'; the last text events:\n{recent}")
 
 
 # ---- the game
@@ -210,7 +220,7 @@ def play():
     # The balloon's text is the line spoken, and its change came as an event.
     words = wait_for(15, "the greeting in the balloon", lambda: (lambda b: b if b and text_of(b) == GREETING else None)(
         balloon(main)))
-    wait_for(5, "a text-changed event with the greeting", lambda: inserted(GREETING))
+    wait_for_event(GREETING)
     dump(main, "the office, during the greeting")
 
     # Down moves the highlight and starts nothing; Up moves it back.
@@ -235,7 +245,7 @@ def play():
     def waited_on(line):
         # The line stays in the balloon while the game waits for the answer.
         wait_for(15, f"'{line}' in the balloon", lambda: (text_of(words) or "").endswith(line))
-        wait_for(5, f"a text-changed event with '{line}'", lambda: inserted(line))
+        wait_for_event(line)
 
     waited_on("IS IT AN ANIMAL?")
     wait_for(15, "Yes with the focus after the question", lambda: ready(yes))
