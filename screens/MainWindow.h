@@ -31,9 +31,11 @@ class SpeakingCharacter;
 namespace screens {
 
 // An invisible area that takes clicks: a picture control without a picture.
+// Assistive technology sees a button that it can press (its accessible name
+// is the caller's).
 class ClickArea : public QWidget {
  public:
-  explicit ClickArea(QWidget* parent) : QWidget(parent) {}
+  explicit ClickArea(QWidget* parent);
   std::function<void()> onClick;
 
  protected:
@@ -55,8 +57,10 @@ class HiddenPicture : public QLabel {
   const char* resource_;  // until decoded, then null
 };
 
-// The brain list. A click on a name starts a game, also on the name already
-// selected; so does moving the selection with the keys.
+// The brain list. A click on a name chooses it, also on the name already
+// selected, as do Enter and Space on the highlighted name; the arrow keys,
+// Home, End and typed letters only move the highlight. With the focus, a
+// name is always highlighted.
 class BrainList : public QListWidget {
  public:
   explicit BrainList(QWidget* parent) : QListWidget(parent) {}
@@ -64,6 +68,7 @@ class BrainList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 // A command button in the graphical style: its face in the button colour of

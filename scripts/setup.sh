@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
+  # the game read as a screen reader reads it: its own session bus, AT-SPI and pyatspi
+  dbus at-spi2-core python3-pyatspi
   # the stacks of a game that a failed end-to-end test found still running
   gdb
   # the genie's tests on each desktop: a window manager, a compositor, Wayland and XWayland

@@ -103,6 +103,8 @@ CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timi
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::OpenHandCursor);
   setObjectName(QStringLiteral("Genie"));
+  setAccessibleName(QStringLiteral("Genie"));
+  setAccessibleDescription(QStringLiteral("Dr. Zarvo's genie, who speaks his lines"));
   hide();
   // A blink that starts with a step of the breath costs no picture of its own.
   nextBlink_ = nextBreathStep(timing_.random->bounded(1500, 4000) - 1);

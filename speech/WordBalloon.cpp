@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "speech/AccessibleText.h"
 #include "speech/CharacterFile.h"
 
 namespace speech {
@@ -38,6 +39,14 @@ QSizeF layOut(QTextLayout& layout, const QString& text, const QFont& font, int w
   }
   layout.endLayout();
   return QSizeF(w, y);
+}
+
+// A screen reader finds the balloon as a label whose text is what is being
+// said: all of it at once, also the words not yet heard.
+QAccessibleInterface* balloonAccessible(const QString&, QObject* object) {
+  auto* balloon = qobject_cast<WordBalloon*>(object);
+  if (!balloon) return nullptr;
+  return new ReadOnlyTextAccessible(balloon, QAccessible::StaticText, [balloon] { return balloon->text(); });
 }
 
 }  // namespace
@@ -94,11 +103,14 @@ BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, con
 }
 
 WordBalloon::WordBalloon(QWidget* gameWindow) : QWidget(gameWindow) {
+  static const bool factoryInstalled = (QAccessible::installFactory(balloonAccessible), true);
+  (void)factoryInstalled;
   // Drawn by Qt over the game window; clicks go through it to the game.
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
   setObjectName(QStringLiteral("Word balloon"));
+  setAccessibleDescription(QStringLiteral("What Dr. Zarvo says"));
   hide();
   font_ = QFont(QStringLiteral("DejaVu Sans"));
   font_.setPixelSize(13);
@@ -156,6 +168,7 @@ void WordBalloon::textStarted(int id, const QString& spoken) {
   }
   const QString shown = text.trimmed();
   if (shown.isEmpty()) return;
+  const QString before = this->text();
   if (!speaking_ || !isVisible()) segments_.clear();
   segments_.push_back({id, shown, 0, int(text.indexOf(shown.front()))});
   if (segments_.size() > 1) {
@@ -167,6 +180,7 @@ void WordBalloon::textStarted(int id, const QString& spoken) {
   relayout();
   show();
   raise();
+  announceTextChange(this, before, this->text());
 }
 
 void WordBalloon::wordReached(int id, int position, int length) {
@@ -195,8 +209,10 @@ void WordBalloon::speechEnded() {
 
 void WordBalloon::playerAnswered() {
   if (speaking_) return;
+  const QString before = text();
   hide();
   segments_.clear();
+  announceTextChange(this, before, QString());
 }
 
 QString WordBalloon::joined(int* shownChars) const {
