@@ -16,15 +16,44 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# ZARVO_WERROR=ON in the environment (as .ci/run sets it) makes every compiler
+# warning an error.
+WERROR=-DZARVO_WERROR=${ZARVO_WERROR:-OFF}
+
 configure_and_build() {  # dir, extra cmake args...
   local dir=$1; shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$WERROR" "$@" >/dev/null
   cmake --build "$dir" -j "$JOBS"
+}
+
+# has_desktop: a display the game can open its windows on, as far as can be
+# told before anything is installed: QT_QPA_PLATFORM chosen by the player, a
+# Wayland socket, or an X display (a local one only when its socket is there).
+has_desktop() {
+  [ -n "${QT_QPA_PLATFORM:-}" ] && return 0
+  if [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    case "$WAYLAND_DISPLAY" in
+      /*) [ -S "$WAYLAND_DISPLAY" ] && return 0 ;;
+      *) [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ] && return 0 ;;
+    esac
+  fi
+  [ -n "${DISPLAY:-}" ] || return 1
+  case "$DISPLAY" in
+    :* | unix:*)
+      local n=${DISPLAY#*:}
+      n=${n%%.*}
+      [ -S "/tmp/.X11-unix/X$n" ] ;;
+    *) return 0 ;;  # a display elsewhere (ssh -X): the game itself will tell
+  esac
 }
 
 cmd=${1:-}
 case "$cmd" in
   play)
+    if ! has_desktop; then
+      echo "run.sh: the game needs a graphical desktop (X11 or Wayland); \"bash run.sh test\" builds the tool, and \"build/bin/zarvo-brain play BRAIN\" plays a brain in a terminal" >&2
+      exit 1
+    fi
     bash scripts/setup.sh
     configure_and_build build
     exec bash scripts/play.sh "$ROOT/build" "$ROOT/play"
@@ -44,7 +73,7 @@ case "$cmd" in
   fuzz)
     bash scripts/setup.sh
     cmake -S "$ROOT" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVO_GUI=OFF \
-      -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+      -DZARVO_BENCH=OFF -DZARVO_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$WERROR" >/dev/null
     cmake --build build-fuzz -j "$JOBS" --target fuzz_brain_reader
     mkdir -p build-fuzz/corpus
     build-fuzz/bin/fuzz_brain_reader -max_total_time="${2:-60}" -max_len=4096 \

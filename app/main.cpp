@@ -12,6 +12,7 @@
 #endif
 #include <cstdlib>
 
+#include "app/NoDesktop.h"
 #include "platform/FontConfigWarmUp.h"
 #include "screens/Look.h"
 #include "screens/Pictures.h"
@@ -26,11 +27,6 @@ int main(int argc, char* argv[]) {
   // fixed threshold lets them hand freed memory back to the system.
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
 #endif
-  // On a Wayland desktop the game runs through XWayland, where windows keep
-  // the places the game gives them and the character floats beside the window;
-  // Wayland itself only where there is no XWayland.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
   // A file-size limit makes a save fail rather than end the game.
   std::signal(SIGXFSZ, SIG_IGN);
   // The sound library would turn SIGINT and SIGTERM into events that nobody
@@ -40,7 +36,10 @@ int main(int argc, char* argv[]) {
   // Fontconfig reads its files while the application connects to the display,
   // and the first frame's pictures are decoded while the start-up check shows.
   platform::FontConfigWarmUp fonts;
+  // Without a desktop (over SSH, say) the game says so in one line and ends.
+  app::watchForNoDesktop();
   QApplication app(argc, argv);
+  app::desktopReached();
   screens::startupMark("application");
   screens::prefetchFirstPictures();
   // The accessibility bridge connects to the session bus when the first

@@ -7,7 +7,7 @@
 # cmake/CheckLayers.cmake (the test layers_include_only_what_they_may) holds
 # every source file to it.
 #
-#   knowledge      the brain tree and files                 std only
+#   knowledge      the brain tree and files                 std (POSIX in BrainDisk.cpp)
 #   conversation   the game's dialogue on a virtual clock   std, knowledge
 #   tools          zarvo-brain                              std, knowledge, conversation
 #   platform       timer, drive path, audio, voice, music   Qt Core, knowledge

@@ -32,7 +32,22 @@ void Conversation::greet(const std::string& typedName) {
 
 // ---- Clicks and keys: record, move, arm. Nothing is spoken here.
 
+// One answer per question: while a step that an answer leads to is armed and
+// has not yet run, the stage and the node are still those of the question
+// before, so a further click (a double click, or clicks queued while the game
+// was busy) would walk past the node just reached, or past a guess before it
+// is heard. Such a click is ignored entirely. Main armed by the choice of a
+// brain counts too: until it runs, the stage is still the last game's.
+bool Conversation::answerPending() const {
+  for (Timer t : {Timer::Main, Timer::WordIs, Timer::Cheater, Timer::BranchFull, Timer::Righto, Timer::Wrongo,
+                  Timer::NoRoom, Timer::AdjustEnd}) {
+    if (window_.interval(t) == kArmed) return true;
+  }
+  return false;
+}
+
 void Conversation::Yes_Click() {
+  if (answerPending()) return;
   answer_ = "Y";
   if (stage_ == "Main") {
     tree_.followAnswer("Y");
@@ -43,6 +58,7 @@ void Conversation::Yes_Click() {
 }
 
 void Conversation::No_Click() {
+  if (answerPending()) return;
   answer_ = "N";
   if (stage_ == "Main") {
     tree_.followAnswer("N");

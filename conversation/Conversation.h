@@ -20,6 +20,10 @@ namespace conversation {
 // The player's name when the name box was left empty.
 inline constexpr const char* kDefaultName = "Dedozi";
 
+// The most characters the word box takes (a line break counts as one). A word
+// and a question of this size still make a brain the game can load again.
+inline constexpr int kMaxTypedChars = 65535;
+
 // Everything Dr. Zarvo says in a game, apart from node texts and typed texts.
 namespace lines {
 inline constexpr const char* kHelloPrefix = "Hello, ";  // + playerName +
@@ -109,7 +113,9 @@ class Conversation {
   // ticks are over the controls are as kAfterGreeting shows them.
   void greet(const std::string& typedName);
 
-  // Events of the controls.
+  // Events of the controls. An answer click is ignored (answer, nodeIndex and
+  // the timers stay as they are) while a step that an answer leads to (Main,
+  // WordIs, Cheater, BranchFull, Righto, Wrongo, NoRoom, AdjustEnd) is armed.
   void Yes_Click();
   void No_Click();
   // KeyIn: a Windows-1252 code 0..255 (13 is Enter). It is replaced by its
@@ -155,6 +161,7 @@ class Conversation {
 
  private:
   void arm(Timer t) { window_.setInterval(t, kArmed); }
+  bool answerPending() const;
   void disarm(Timer t) { window_.setInterval(t, kStopped); }
   void speak(const std::string& line) { window_.speak(line); }
   // The body of the steps that end a game early: a run of `ticks`, two lines,

@@ -31,6 +31,14 @@ void setError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
 }
 
+// A brain that the loader would refuse is never written: every player would
+// lose the whole brain, not only the lesson that made it too large.
+bool tooLargeToLoad(const std::string& who, std::string_view bytes, std::string* error) {
+  if (bytes.size() <= kMaxBrainBytes) return false;
+  setError(error, who + " would grow past " + std::to_string(kMaxBrainBytes >> 20) +
+                      " MiB and could not be loaded again, so it is not written");
+  return true;
+}
 }  // namespace
 
 namespace disk {
@@ -185,6 +193,7 @@ bool FolderLock::acquire(const std::filesystem::path& folder, std::string_view n
 bool replaceLocked(const std::filesystem::path& target, std::string_view name, std::string_view bytes,
                    std::string* error) {
   const std::string who(name);
+  if (tooLargeToLoad(who, bytes, error)) return false;
   auto fail = [&](const std::string& what, int err) {
     setError(error, what + ": " + std::strerror(err));
     return false;
@@ -319,6 +328,7 @@ bool FolderLock::acquire(const std::filesystem::path&, std::string_view, std::st
 bool replaceLocked(const std::filesystem::path& target, std::string_view name, std::string_view bytes,
                    std::string* error) {
   const std::string who(name);
+  if (tooLargeToLoad(who, bytes, error)) return false;
   std::error_code ec;
   if (std::filesystem::exists(target, ec)) {
     auto perms = std::filesystem::status(target, ec).permissions();

@@ -46,7 +46,17 @@ case "$what" in
     extract
     files=("$tmp"/root/usr/share/metainfo/*.metainfo.xml)
     [ -f "${files[0]}" ] || fail "no metainfo file"
-    appstreamcli validate --no-net "${files[@]}" || fail "appstreamcli validate"
+    # Pedantic, and clean of errors and warnings; its pedantic notes stay (the
+    # id's capitals: an id never changes once published).
+    appstreamcli validate --pedantic --no-net "${files[@]}" >"$tmp/out" 2>&1 ||
+      { cat "$tmp/out"; fail "appstreamcli validate"; }
+    if grep -qE '^[EW]: ' "$tmp/out"; then cat "$tmp/out"; fail "appstreamcli validate warns"; fi
+    # Stores show at most 35 characters of the summary.
+    summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "${files[0]}")
+    [ -n "$summary" ] && [ "${#summary}" -le 35 ] || fail "the summary is not 1 to 35 characters: \"$summary\""
+    # The release notes of this version are there.
+    grep -q '<release version="[^"]*" date="[^"]*">' "${files[0]}" && grep -q '<description>' "${files[0]}" ||
+      fail "no release notes for this version"
     ;;
   manpages)
     need man
@@ -109,6 +119,8 @@ case "$what" in
              libqt6widgets6 libqt6svg6 libespeak-ng1 libfluidsynth3 libsdl2-2.0-0 libsamplerate0 libc6; do
       grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
     done
+    [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] ||
+      fail "Recommends is not qt6-wayland: $(dpkg-deb -f "$deb" Recommends)"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
     ;;
   *)

@@ -6,12 +6,20 @@
 
 #include <QEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QTimer>
 
 #include "screens/Look.h"
 #include "screens/StartupTrace.h"
 
 namespace screens {
+
+QPoint placeOnScreen(QPoint wanted, QSize client, QMargins frame, const QRect& available) {
+  QRect outer = QRect(wanted, client).marginsAdded(frame);
+  outer.moveLeft(qMax(available.left(), qMin(outer.left(), available.right() + 1 - outer.width())));
+  outer.moveTop(qMax(available.top(), qMin(outer.top(), available.bottom() + 1 - outer.height())));
+  return outer.marginsRemoved(frame).topLeft();
+}
 
 FormWindow::FormWindow(const QString& caption, const QColor& background, const QFont& font, int lineHeight,
                        const QColor& textColour, QWidget* parent)
@@ -28,6 +36,7 @@ FormWindow::FormWindow(const QString& caption, const QColor& background, const Q
   // geometry() is the client area: the window manager puts its frame around it.
   setGeometry(kWindowGeometry);
   setFixedSize(kWindowGeometry.size());
+  placeOnScreen();
   print_ = new PrintLayer(font, lineHeight, textColour, this);
   print_->setGeometry(rect());
   startupMark("window: look, size, print layer");
@@ -38,8 +47,26 @@ void FormWindow::showAndActivate() {
   activateWindow();
 }
 
+QMargins FormWindow::frameMargins() const {
+  const QRect f = frameGeometry(), g = geometry();
+  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+void FormWindow::placeOnScreen() {
+  const QScreen* s = screen();
+  if (!s) return;
+  placedWith_ = frameMargins();
+  const QPoint at = screens::placeOnScreen(kWindowGeometry.topLeft(), size(), placedWith_, s->availableGeometry());
+  if (at != geometry().topLeft()) setGeometry(QRect(at, size()));
+}
+
 bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) activateOnce();
+  // Where the platform places windows itself (Wayland), the window stays
+  // where it is put; elsewhere the frame is known once the window manager has
+  // put one round it.
+  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && frameMargins() != placedWith_)
+    placeOnScreen();
   return QWidget::event(e);
 }
 

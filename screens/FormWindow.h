@@ -7,11 +7,20 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include "screens/Printer.h"
 
 namespace screens {
+
+// Where a window's client area of `client` size goes, whose frame adds
+// `frame` around it: at `wanted` when the window with its frame lies wholly
+// in `available`; else moved up and left just enough to be whole, or to
+// `available`'s top-left corner where the window is larger than it.
+QPoint placeOnScreen(QPoint wanted, QSize client, QMargins frame, const QRect& available);
 
 class FormWindow : public QWidget {
  public:
@@ -36,6 +45,12 @@ class FormWindow : public QWidget {
 
  private:
   void activateOnce();
+  // Puts the client area at kWindowGeometry's corner, or as near as keeps
+  // the framed window on the screen; again whenever the frame's size is
+  // learnt or changes (the window manager adds it after the window shows).
+  void placeOnScreen();
+  QMargins frameMargins() const;
+  QMargins placedWith_;
 
   PrintLayer* print_;
   bool activated_ = false;

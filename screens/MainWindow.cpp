@@ -4,6 +4,7 @@
 // The main window.
 #include "screens/MainWindow.h"
 
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/AudioOutput.h"
 #include "platform/IntervalTimer.h"
@@ -46,23 +48,69 @@ class MainWindow::GameView final : public conversation::Window {
     }
   }
 
-  void setVisible(Control c, bool visible) override { w_.widgetOf(c)->setVisible(visible); }
+  void setVisible(Control c, bool visible) override;
   bool isVisible(Control c) const override { return !w_.widgetOf(c)->isHidden(); }
-  void setEnabled(Control c, bool enabled) override { w_.widgetOf(c)->setEnabled(enabled); }
+  void setEnabled(Control c, bool enabled) override;
   std::string text(Control c) const override;
   void setText(Control c, const std::string& text) override {
     if (c == Control::InputWord) w_.inputWord()->setCp1252Text(text);
   }
-  void setFocus(Control c) override { w_.widgetOf(c)->setFocus(); }
+  void setFocus(Control c) override { giveFocus(c); }
   void setInterval(Timer t, int ms) override { timers_[static_cast<std::size_t>(t)]->setInterval(ms); }
   int interval(Timer t) const override { return timers_[static_cast<std::size_t>(t)]->interval(); }
   std::string chosenBrain() const override;
   void speak(const std::string& cp1252Text) override { w_.services_.speak(cp1252Text); }
 
  private:
+  void giveFocus(Control c);
+  void applyFocus();
+
   MainWindow& w_;
+  // The control that is to have the focus as soon as it can hold it (a
+  // hidden or disabled widget cannot).
+  std::optional<Control> wantedFocus_;
   std::array<platform::IntervalTimer*, conversation::kTimerCount> timers_{};  // children of the window
 };
+
+// The keyboard follows the game: the brain list has the focus whenever it
+// is shown; Yes has it when a game starts and when the word box goes. The
+// talk ticks disable Yes and No while Dr. Zarvo speaks; the button that had
+// the focus then has it again once it is enabled, and meanwhile no control
+// has it (rather than the focus wandering to the next control and back: a
+// screen reader would name each).
+void MainWindow::GameView::setVisible(Control c, bool visible) {
+  QWidget* w = w_.widgetOf(c);
+  // A control that goes while the focus is wanted elsewhere lets it go
+  // rather than hand it on along the Tab order.
+  if (!visible && wantedFocus_ && *wantedFocus_ != c && w_.focusWidget() == w) w->clearFocus();
+  w->setVisible(visible);
+  if (c == Control::brainBox && visible) giveFocus(Control::brainBox);
+  if (c == Control::Yes && visible) giveFocus(Control::Yes);
+  if (c == Control::InputWord && !visible && isVisible(Control::Yes)) giveFocus(Control::Yes);
+}
+
+void MainWindow::GameView::setEnabled(Control c, bool enabled) {
+  QWidget* w = w_.widgetOf(c);
+  if (!enabled && w_.focusWidget() == w) {
+    if (!wantedFocus_) wantedFocus_ = c;
+    w->clearFocus();
+  }
+  w->setEnabled(enabled);
+  if (enabled) applyFocus();
+}
+
+void MainWindow::GameView::giveFocus(Control c) {
+  wantedFocus_ = c;
+  applyFocus();
+}
+
+void MainWindow::GameView::applyFocus() {
+  if (!wantedFocus_) return;
+  QWidget* w = w_.widgetOf(*wantedFocus_);
+  if (w->isHidden() || !w->isEnabled()) return;
+  w->setFocus(Qt::OtherFocusReason);
+  wantedFocus_.reset();
+}
 
 std::string MainWindow::GameView::text(Control c) const {
   switch (c) {
@@ -81,6 +129,33 @@ std::string MainWindow::GameView::chosenBrain() const {
   return QFile::encodeName(item->text()).toStdString();
 }
 
+namespace {
+
+// The exit area as assistive technology sees it: a button named "Exit" that
+// can be pressed, although the eye sees nothing there and the keys never
+// reach it.
+class ClickAreaAccessible : public QAccessibleWidget {
+ public:
+  explicit ClickAreaAccessible(ClickArea* area) : QAccessibleWidget(area, QAccessible::Button) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    auto* area = static_cast<ClickArea*>(widget());
+    if (action == pressAction() && area->onClick) area->onClick();
+  }
+};
+
+QAccessibleInterface* clickAreaAccessible(const QString&, QObject* object) {
+  auto* area = dynamic_cast<ClickArea*>(object);
+  return area ? new ClickAreaAccessible(area) : nullptr;
+}
+
+}  // namespace
+
+ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
+  static const bool factoryInstalled = (QAccessible::installFactory(clickAreaAccessible), true);
+  (void)factoryInstalled;
+}
+
 void ClickArea::mousePressEvent(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   event->accept();
@@ -94,10 +169,23 @@ void ClickArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BrainList::keyPressEvent(QKeyEvent* event) {
-  const int before = currentRow();
+  const bool choose = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+  if (choose && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentItem() && onClick) {
+    event->accept();
+    onClick();
+    return;
+  }
   QListWidget::keyPressEvent(event);
-  if (currentRow() != before && currentItem() && onClick) onClick();
 }
+
+void BrainList::focusInEvent(QFocusEvent* event) {
+  // The highlight shows where Enter would choose: on the brain last chosen,
+  // or the first.
+  if (count() > 0 && (!currentItem() || !currentItem()->isSelected())) setCurrentRow(qMax(0, currentRow()));
+  QListWidget::focusInEvent(event);
+}
+
+void AnswerButton::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 void GraphicalButton::paintEvent(QPaintEvent*) {
   // The style's bevel in the button's face colour, and the caption centred
@@ -187,6 +275,9 @@ void MainWindow::useCharacter() {
     genie_->LanguageID(1033);
     genie_->Height(0);
     genie_->Width(0);
+    // The balloon leaves the controls the player answers with in view, and
+    // the face.
+    genie_->keepClear({Yes_, No_, inputWord(), brainList(), face_});
     genie_->Show();
   };
   services_.placeCharacter = [this](int left, int top) {
@@ -197,6 +288,13 @@ void MainWindow::useCharacter() {
   services_.speak = [this](const std::string& text) {
     if (genie_) genie_->Speak(text);
   };
+  services_.playerAnswered = [this] {
+    if (genie_) genie_->playerAnswered();
+  };
+}
+
+void MainWindow::answered() {
+  if (services_.playerAnswered) services_.playerAnswered();
 }
 
 void MainWindow::createControls() {
@@ -207,12 +305,14 @@ void MainWindow::createControls() {
   House_->setGeometry(twipsRect(3000, 1440, 6465, 5385));
   House_->setPixmap(readPicture(":/pictures/house.gif"));
   House_->setScaledContents(true);
+  House_->setAccessibleName(QStringLiteral("House"));
   startupMark("controls: house");
 
   Hat_ = new HiddenPicture(":/pictures/hat.gif", this);
   Hat_->setObjectName(QStringLiteral("Hat"));
   Hat_->setGeometry(twipsRect(4080, 1080, 2850, 2040));
   Hat_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Hat_->setAccessibleName(QStringLiteral("Hat"));
   Hat_->hide();
   startupMark("controls: hat");
 
@@ -220,32 +320,43 @@ void MainWindow::createControls() {
   Exit_->setObjectName(QStringLiteral("Exit"));
   Exit_->setGeometry(twipsRect(1800, 2520, 1455, 3255));
   Exit_->onClick = [this] { Exit_Click(); };
+  Exit_->setAccessibleName(QStringLiteral("Exit"));
 
   face_ = new HiddenPicture(":/pictures/face.gif", this);
   face_->setObjectName(QStringLiteral("face"));
   // The picture's own size (122 x 183).
   face_->setGeometry(twipsRect(3675, 3440, 1830, 2745));
   face_->setFocusPolicy(Qt::TabFocus);
+  face_->setAccessibleName(QStringLiteral("Dr. Zarvo"));
   face_->hide();
   startupMark("controls: face");
 
-  No_ = new QPushButton(QStringLiteral("&No"), this);
+  No_ = new AnswerButton(QStringLiteral("&No"), this);
   No_->setObjectName(QStringLiteral("No"));
+  No_->setAccessibleName(QStringLiteral("No"));
   No_->setGeometry(twipsRect(1200, 6000, 855, 855));
-  connect(No_, &QPushButton::clicked, this, [this] { conv_->No_Click(); });
+  connect(No_, &QPushButton::clicked, this, [this] {
+    answered();
+    conv_->No_Click();
+  });
   No_->hide();
   No_->setEnabled(false);
 
-  Yes_ = new QPushButton(QStringLiteral("&Yes"), this);
+  Yes_ = new AnswerButton(QStringLiteral("&Yes"), this);
   Yes_->setObjectName(QStringLiteral("Yes"));
+  Yes_->setAccessibleName(QStringLiteral("Yes"));
   Yes_->setGeometry(twipsRect(2160, 6000, 855, 855));
-  connect(Yes_, &QPushButton::clicked, this, [this] { conv_->Yes_Click(); });
+  connect(Yes_, &QPushButton::clicked, this, [this] {
+    answered();
+    conv_->Yes_Click();
+  });
   Yes_->hide();
   Yes_->setEnabled(false);
   startupMark("controls: yes, no");
 
   Enter_ = new GraphicalButton(QStringLiteral("&ENTER"), this);
   Enter_->setObjectName(QStringLiteral("Enter"));
+  Enter_->setAccessibleName(QStringLiteral("Enter"));
   Enter_->setGeometry(twipsRect(5880, 5160, 615, 975));
   Enter_->setFont(narrowFont());
   setColours(Enter_, {{QPalette::Button, QColor(0x00, 0xFF, 0xFF)}});
@@ -254,6 +365,7 @@ void MainWindow::createControls() {
 
   Player_ = new NameBox(this);
   Player_->setObjectName(QStringLiteral("Player"));
+  Player_->setAccessibleName(QStringLiteral("Your name"));
   Player_->setGeometry(twipsRect(1320, 5640, 1215, 285));
   Player_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   Player_->setMaxLength(32767);
@@ -283,6 +395,7 @@ void MainWindow::createLateControls() const {
 void MainWindow::makeBoxes() {
   brainBox_ = new BrainList(this);
   brainBox_->setObjectName(QStringLiteral("brainBox"));
+  brainBox_->setAccessibleName(QStringLiteral("Brains"));
   brainBox_->setGeometry(twipsRect(4680, 1800, 1575, 615));
   brainBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
   brainBox_->setLineWidth(1);
@@ -293,12 +406,19 @@ void MainWindow::makeBoxes() {
   setColours(brainBox_, {{QPalette::Text, QColor(0xFF, 0x00, 0x00)},
                          {QPalette::WindowText, systemColour(6)},
                          {QPalette::Base, systemColour(5)}});
-  connect(brainBox_, &QListWidget::itemClicked, this, [this] { conv_->brainBox_Click(); });
-  brainBox_->onClick = [this] { conv_->brainBox_Click(); };
+  connect(brainBox_, &QListWidget::itemClicked, this, [this] {
+    answered();
+    conv_->brainBox_Click();
+  });
+  brainBox_->onClick = [this] {
+    answered();
+    conv_->brainBox_Click();
+  };
   brainBox_->hide();
 
   InputWord_ = new WordBox(this);
   InputWord_->setObjectName(QStringLiteral("InputWord"));
+  InputWord_->setAccessibleName(QStringLiteral("Your word or question"));
   InputWord_->setGeometry(twipsRect(4320, 2160, 2295, 195));
   InputWord_->setFrameStyle(QFrame::NoFrame);
   InputWord_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -308,7 +428,10 @@ void MainWindow::makeBoxes() {
   centred.setAlignment(Qt::AlignHCenter);
   InputWord_->document()->setDefaultTextOption(centred);
   setColours(InputWord_, {{QPalette::Base, QColor(0x80, 0xFF, 0x80)}, {QPalette::Text, QColor(0xFF, 0x00, 0x00)}});
-  InputWord_->setKeyPress([this](int& code) { conv_->InputWord_KeyPress(code); });
+  InputWord_->setKeyPress([this](int& code) {
+    if (code == 13) answered();
+    conv_->InputWord_KeyPress(code);
+  });
   InputWord_->hide();
   InputWord_->setEnabled(false);
   // In their places in the stacking order: over the face, under the buttons.

@@ -31,9 +31,11 @@ class SpeakingCharacter;
 namespace screens {
 
 // An invisible area that takes clicks: a picture control without a picture.
+// Assistive technology sees a button that it can press (its accessible name
+// is the caller's).
 class ClickArea : public QWidget {
  public:
-  explicit ClickArea(QWidget* parent) : QWidget(parent) {}
+  explicit ClickArea(QWidget* parent);
   std::function<void()> onClick;
 
  protected:
@@ -55,8 +57,10 @@ class HiddenPicture : public QLabel {
   const char* resource_;  // until decoded, then null
 };
 
-// The brain list. A click on a name starts a game, also on the name already
-// selected; so does moving the selection with the keys.
+// The brain list. A click on a name chooses it, also on the name already
+// selected, as do Enter and Space on the highlighted name; the arrow keys,
+// Home, End and typed letters only move the highlight. With the focus, a
+// name is always highlighted.
 class BrainList : public QListWidget {
  public:
   explicit BrainList(QWidget* parent) : QListWidget(parent) {}
@@ -64,6 +68,7 @@ class BrainList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 // A command button in the graphical style: its face in the button colour of
@@ -74,6 +79,17 @@ class GraphicalButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// Yes and No. The second press of a double click is no second answer: it is
+// swallowed, so the release after it clicks nothing. (Clicks that the game
+// has not yet acted on are the conversation's to ignore.)
+class AnswerButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 // What the window does to the world outside it. Each has a working default:
@@ -89,6 +105,9 @@ struct MainWindowServices {
   std::function<void()> setUpCharacter;
   std::function<void(int left, int top)> placeCharacter;
   std::function<void(const std::string& cp1252Text)> speak;
+  // The player has answered: a click on Yes, No or the brain list, or Return
+  // in the word box. May be empty.
+  std::function<void()> playerAnswered;
 };
 
 class MainWindow : public FormWindow {
@@ -149,6 +168,7 @@ class MainWindow : public FormWindow {
   void makeBoxes();
   void useCharacter();
   void sendTag();
+  void answered();  // tells the speaking character
   void readBrainList();
 
   class GameView;  // conversation::Window over this window's controls

@@ -7,7 +7,21 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "speech/AccessibleText.h"
+
 namespace screens {
+
+namespace {
+
+// A screen reader reads what is printed as the text of a label.
+QAccessibleInterface* printLayerAccessible(const QString&, QObject* object) {
+  auto* layer = dynamic_cast<PrintLayer*>(object);
+  if (!layer) return nullptr;
+  return new speech::ReadOnlyTextAccessible(layer, QAccessible::StaticText,
+                                            [layer] { return layer->printer().text(); });
+}
+
+}  // namespace
 
 int averageCharWidth(const QFont& font) {
   // The average of the small letters and the blank, each by how often it
@@ -52,8 +66,27 @@ void Printer::clear() {
   pos_ = QPoint();
 }
 
+QString Printer::text() const {
+  QString all;
+  for (qsizetype i = 0; i < runs_.size(); ++i) {
+    const PrintedRun& run = runs_[i];
+    if (i > 0) {
+      if (run.at.y() != runs_[i - 1].at.y()) {
+        // A line break for each line down, so that blank lines stay.
+        all += QString(qMax(1, (run.at.y() - runs_[i - 1].at.y()) / lineHeight_), QLatin1Char('\n'));
+      } else if (!all.endsWith(QLatin1Char(' ')) && !run.text.startsWith(QLatin1Char(' '))) {
+        all += QLatin1Char(' ');
+      }
+    }
+    all += run.text;
+  }
+  return all;
+}
+
 PrintLayer::PrintLayer(const QFont& font, int lineHeight, const QColor& colour, QWidget* parent)
     : QWidget(parent), printer_(font, lineHeight), colour_(colour) {
+  static const bool factoryInstalled = (QAccessible::installFactory(printLayerAccessible), true);
+  (void)factoryInstalled;
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
@@ -61,17 +94,23 @@ PrintLayer::PrintLayer(const QFont& font, int lineHeight, const QColor& colour, 
 }
 
 void PrintLayer::print(std::initializer_list<PrintItem> items) {
+  const QString before = printer_.text();
   printer_.print(items);
+  speech::announceTextChange(this, before, printer_.text());
   update();
 }
 
 void PrintLayer::print(const QList<PrintItem>& items) {
+  const QString before = printer_.text();
   printer_.print(items);
+  speech::announceTextChange(this, before, printer_.text());
   update();
 }
 
 void PrintLayer::clear() {
+  const QString before = printer_.text();
   printer_.clear();
+  speech::announceTextChange(this, before, printer_.text());
   update();
 }
 

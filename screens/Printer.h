@@ -55,6 +55,9 @@ class Printer {
 
   QPoint position() const { return pos_; }
   const QList<PrintedRun>& runs() const { return runs_; }
+  // What has been printed as plain text: the runs of a line one after the
+  // other, the lines one a line.
+  QString text() const;
   const QFont& font() const { return font_; }
   int lineHeight() const { return lineHeight_; }
   // Where a line's baseline lies below its top: a face shorter or taller than

@@ -5,6 +5,7 @@
 #include "screens/TextBoxes.h"
 
 #include <QInputMethodEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -14,10 +15,7 @@
 
 namespace screens {
 
-int keyCodeOf(char32_t codePoint) {
-  const int code = knowledge::codePointToCp1252(codePoint);
-  return code < 0 ? '?' : code;
-}
+int keyCodeOf(char32_t codePoint) { return knowledge::foldToCp1252(codePoint); }
 
 QString textOfCode(int code) {
   const char32_t cp = knowledge::cp1252ToCodePoint(static_cast<unsigned char>(code & 0xFF));
@@ -43,7 +41,7 @@ QString applyTypingRule(const QString& text, int* pos) {
   return out;
 }
 
-std::string toCp1252(const QString& text) { return knowledge::utf8ToCp1252(text.toStdString()); }
+std::string toCp1252(const QString& text) { return knowledge::typedToCp1252(text.toStdString()); }
 
 QString fromCp1252(const std::string& bytes) { return QString::fromStdString(knowledge::cp1252ToUtf8(bytes)); }
 
@@ -109,25 +107,36 @@ void WordBox::setCp1252Text(const std::string& text) {
   setPlainText(t);
 }
 
+int WordBox::room() const {
+  const QTextCursor cursor = textCursor();
+  const int held = document()->characterCount() - 1;  // less the last paragraph's end
+  return std::max(0, kMaxChars - held + (cursor.selectionEnd() - cursor.selectionStart()));
+}
+
 void WordBox::keyPressEvent(QKeyEvent* event) {
   const bool taken = runKey(keyPress_, event, [this](const QString& s) {
-    if (s == QLatin1String("\r"))
+    const QString fits = s.left(room());
+    if (fits.isEmpty()) return;
+    if (fits == QLatin1String("\r"))
       textCursor().insertBlock();
     else
-      insertPlainText(s);
+      insertPlainText(fits);
     ensureCursorVisible();
   });
-  if (taken)
+  if (taken) {
     event->accept();
-  else
+  } else if (room() == 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    event->accept();  // a full box takes no line break either
+  } else {
     QTextEdit::keyPressEvent(event);
+  }
 }
 
 bool WordBox::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
 
 void WordBox::insertFromMimeData(const QMimeData* source) {
   if (!source->hasText()) return;
-  insertPlainText(applyTypingRule(source->text()));
+  insertPlainText(applyTypingRule(source->text()).left(room()));
   ensureCursorVisible();
 }
 
@@ -137,7 +146,8 @@ void WordBox::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QInputMethodEvent ruled(event->preeditString(), event->attributes());
-  ruled.setCommitString(applyTypingRule(event->commitString()), event->replacementStart(), event->replacementLength());
+  ruled.setCommitString(applyTypingRule(event->commitString()).left(room() + event->replacementLength()),
+                        event->replacementStart(), event->replacementLength());
   QTextEdit::inputMethodEvent(&ruled);
   event->setAccepted(ruled.isAccepted());
 }

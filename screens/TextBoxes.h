@@ -12,10 +12,12 @@
 #include <functional>
 #include <string>
 
+#include "conversation/Conversation.h"
+
 namespace screens {
 
-// The Windows-1252 code of a typed character: the byte of the code page, or
-// the code of "?" where the code page has none.
+// The Windows-1252 code of a typed character: the byte of the code page, its
+// base letter where the code page lacks it, or "?" (knowledge::foldToCp1252).
 int keyCodeOf(char32_t codePoint);
 // The character of a Windows-1252 code (0..255).
 QString textOfCode(int code);
@@ -62,6 +64,10 @@ class NameBox : public QLineEdit {
 // follows the typing rule.
 class WordBox : public QTextEdit {
  public:
+  // The most characters the box holds (a line break counts as one): what is
+  // typed, pasted or composed beyond it is not taken.
+  static constexpr int kMaxChars = conversation::kMaxTypedChars;
+
   explicit WordBox(QWidget* parent = nullptr);
   void setKeyPress(KeyPress handler) { keyPress_ = std::move(handler); }
 
@@ -76,6 +82,9 @@ class WordBox : public QTextEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
 
  private:
+  // Characters that may still be inserted at the cursor (a selection is replaced).
+  int room() const;
+
   KeyPress keyPress_;
 };
 

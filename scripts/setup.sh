@@ -10,17 +10,25 @@ PACKAGES=(
   # building
   build-essential cmake ninja-build pkg-config
   # windows, widgets, timers, pictures, SVG
-  qt6-base-dev qt6-base-dev-tools libxcb1-dev libxcb-shape0-dev libxcb-sync-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   # voice, music and sound output
   libespeak-ng-dev espeak-ng-data libfluidsynth-dev timgm6mb-soundfont libsdl2-dev libsamplerate0-dev
   # fonts that stand in for the ones the windows name
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  # the base letters of typed letters that Windows-1252 lacks (knowledge/gen)
+  unicode-data
   # writing GIF pictures at build time
   imagemagick
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests on a real X display
   xvfb xauth xdotool x11-utils
+  # the game read as a screen reader reads it: its own session bus, AT-SPI and pyatspi
+  dbus at-spi2-core python3-pyatspi
+  # the stacks of a game that a failed end-to-end test found still running
+  gdb
+  # the genie's tests on each desktop: a window manager, a compositor, Wayland and XWayland
+  openbox picom weston xwayland qt6-wayland
   # a session bus for the window benchmarks, as on a desktop
   dbus-daemon
   # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains

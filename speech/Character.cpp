@@ -4,10 +4,9 @@
 // One speaking character: its place, size, voice and balloon.
 #include "speech/Character.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
+#include "knowledge/Cp1252.h"
 #include "speech/CharacterWindow.h"
 #include "speech/WordBalloon.h"
 
@@ -15,12 +14,11 @@ namespace speech {
 
 namespace {
 constexpr int kMaxSide = 4000;
-constexpr int kScreenMargin = 16;
 }  // namespace
 
 Character::Character(const QString& id, QWidget* gameWindow, Voice* voice, Timing timing, QObject* parent)
     : QObject(parent), id_(id), gameWindow_(gameWindow), voice_(voice), timing_(timing) {
-  balloon_ = new WordBalloon(gameWindow, timing_);
+  balloon_ = new WordBalloon(gameWindow);
   balloon_->setLook(settings_);
 
   connect(voice_, &Voice::textStarted, this, [this](int id, const QString& text) {
@@ -65,8 +63,8 @@ void Character::take(const CharacterFile& file, const Figure& figure) {
   delete window_;
   window_ = new CharacterWindow(*figure_, gameWindow_, timing_);
   connect(window_, &CharacterWindow::dragged, this, [this] {
-    left_ = window_->x();
-    top_ = window_->y();
+    left_ = window_->x() + kClientOrigin.x();
+    top_ = window_->y() + kClientOrigin.y();
     updateBalloonAnchor();
   });
   balloon_->setLook(settings_);
@@ -111,9 +109,15 @@ void Character::Top(int top) {
 
 void Character::Speak(const std::string& cp1252Text) {
   voice_->use(voiceParams());
-  texts_.insert(voice_->speak(cp1252Text));
+  // A brain or a typed text may hold control characters (an escape, a bell, a
+  // line break): the voice and the balloon get a blank for each.
+  texts_.insert(voice_->speak(knowledge::blankControls(cp1252Text)));
   raiseWindows();
 }
+
+void Character::playerAnswered() { balloon_->playerAnswered(); }
+
+void Character::keepClear(const QList<QWidget*>& controls) { balloon_->setKeepClear(controls); }
 
 QSize Character::frameSize() const {
   return QSize(width_ > 0 ? width_ : settings_.frame.width(), height_ > 0 ? height_ : settings_.frame.height());
@@ -129,22 +133,12 @@ QRect Character::figureInFrame() const {
 }
 
 QPoint Character::position() const {
-  if (left_ && top_) return QPoint(*left_, *top_);
-  if (!defaultPosition_) {
-    // Beside the game window, its feet level with the window's bottom, when
-    // there is room; else the bottom right corner of the screen.
-    const QSize size = frameSize();
-    QScreen* screen = gameWindow_ ? gameWindow_->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QPoint p(avail.right() + 1 - size.width() - kScreenMargin, avail.bottom() + 1 - size.height() - kScreenMargin);
-    if (gameWindow_ && gameWindow_->isVisible()) {
-      const QRect g = gameWindow_->frameGeometry();
-      const QPoint beside(g.right() + 1 + 8 - figureInFrame().left(), g.bottom() + 1 - size.height());
-      if (beside.x() + size.width() <= avail.right() + 1) p = QPoint(beside.x(), qMax(avail.top(), beside.y()));
-    }
-    defaultPosition_ = p;
-  }
-  return QPoint(left_.value_or(defaultPosition_->x()), top_.value_or(defaultPosition_->y()));
+  // In the game window's bottom right corner until placed (or the window's
+  // top left corner, if the frame is larger than the window).
+  const QSize size = frameSize();
+  const QSize room = gameWindow_ ? gameWindow_->size() : size;
+  const QPoint corner(qMax(0, room.width() - size.width()), qMax(0, room.height() - size.height()));
+  return QPoint(left_ ? *left_ - kClientOrigin.x() : corner.x(), top_ ? *top_ - kClientOrigin.y() : corner.y());
 }
 
 QRect Character::frameRect() const { return QRect(position(), frameSize()); }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QList>
 #include <QSet>
 #include <optional>
 #include <string>
@@ -27,13 +28,17 @@ namespace speech {
 // file failed to load) still shows what it says in a plain balloon, placed as
 // if the standard figure stood there, and speaks with the default voice.
 //
-// Units: Left, Top, Width and Height are device-independent pixels, like
-// window positions: Left/Top place the top-left corner of the character's
-// frame on the screen.
+// Units: Left, Top, Width and Height are device-independent pixels. The
+// character is drawn inside the game window, and Left/Top count as if the
+// game window's client area stood at kClientOrigin on the screen: the frame's
+// top-left corner is the client area's plus (Left, Top) - kClientOrigin,
+// wherever the window really is.
 class Character : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr QPoint kClientOrigin{71, 90};
+
   ~Character() override;
 
   // The voice's language from a Windows language identifier (1033: U.S.
@@ -46,15 +51,25 @@ class Character : public QObject {
   void Width(int width);
 
   // Brings the character on screen with its entrance. Until Left/Top are set
-  // it stands beside the game window (or at the screen's bottom right).
+  // it stands in the game window's bottom right corner.
   void Show();
 
   void Left(int left);
   void Top(int top);
 
   // Queues a Windows-1252 text and returns at once. Texts are heard in call
-  // order; the balloon shows each one word by word as it is heard.
+  // order; the balloon shows each one word by word as it is heard, and keeps
+  // the last one up until the next starts or the player answers. A control
+  // character in the text (knowledge::isControlCp1252) is heard and shown as
+  // a blank.
   void Speak(const std::string& cp1252Text);
+
+  // The player has answered (a click or a typed word): the balloon goes if
+  // its line has been spoken to its end, else it stays until the next line.
+  void playerAnswered();
+
+  // Widgets of the game window the balloon must never cover while they are shown.
+  void keepClear(const QList<QWidget*>& controls);
 
   // ---- read-back, for the program's own use and tests ----
   QString id() const { return id_; }
@@ -63,13 +78,13 @@ class Character : public QObject {
   VoiceParams voiceParams() const;
   QSize naturalSize() const { return settings_.frame; }
   QSize frameSize() const;
-  // Where the frame is on the screen (or will be, before Show).
+  // Where the frame is in the game window (or will be, before Show).
   QRect frameRect() const;
   bool isShown() const { return shown_; }
   CharacterWindow* window() const { return window_; }  // null without a figure
   WordBalloon* balloon() const { return balloon_; }
 
-  // Puts the character's windows above the game window.
+  // Puts the figure and the balloon above the game window's other widgets.
   void raiseWindows();
 
  private:
@@ -91,7 +106,6 @@ class Character : public QObject {
   std::optional<std::string> language_;  // set by LanguageID
   int width_ = 0, height_ = 0;
   std::optional<int> left_, top_;
-  mutable std::optional<QPoint> defaultPosition_;
   bool shown_ = false;
   QSet<int> texts_;  // ids of this character's texts not yet finished
   int current_ = 0;  // the text being heard, 0 if none

@@ -1,16 +1,18 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The character's floating window and its animations.
+// The character's figure in the game window, and its animations.
 #include "speech/CharacterWindow.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -22,9 +24,9 @@ constexpr int kTickMs = 40;
 constexpr int kBlinkMs = 130;
 constexpr int kWaveMs = 1400;
 constexpr int kBreathMs = 3200;
-// Pixels with less opacity than this are cut from the window's shape: without
-// a compositor they would show darkened.
-constexpr int kShapeThreshold = 64;
+// Pixels with any opacity are drawn and take the player's clicks; clear ones
+// let them through to the game.
+constexpr int kShapeThreshold = 1;
 
 double clamp01(double x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
 double easeOutCubic(double x) { return 1 - std::pow(1 - clamp01(x), 3); }
@@ -89,20 +91,21 @@ void drawSparkles(QPainter& p, const QRectF& f, double centreX, double t) {
 }  // namespace
 
 CharacterWindow::CharacterWindow(const Figure& figure, QWidget* gameWindow, Timing timing)
-    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                              Qt::NoDropShadowWindowHint),
+    : QWidget(gameWindow),
       figure_(figure),
       timing_(timing),
       born_(timing.clock->now()),
       timer_(timing.clock->makeTimer([this] { tick(); })) {
-  // Smooth edges where a compositor blends them; the shape (set in refresh)
-  // keeps the transparent parts from showing black where none does, and lets
-  // clicks there through to the game.
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  // A child of the game window, drawn over its picture by Qt: the transparent
+  // parts show the game beneath, and the shape (refresh) lets clicks there
+  // through to it. Shown only by appear().
+  setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::OpenHandCursor);
-  setWindowTitle(QStringLiteral("Genie"));
+  setObjectName(QStringLiteral("Genie"));
+  setAccessibleName(QStringLiteral("Genie"));
+  setAccessibleDescription(QStringLiteral("Dr. Zarvo's genie, who speaks his lines"));
+  hide();
   // A blink that starts with a step of the breath costs no picture of its own.
   nextBlink_ = nextBreathStep(timing_.random->bounded(1500, 4000) - 1);
 }
@@ -113,16 +116,11 @@ qint64 CharacterWindow::elapsed() const { return timing_.clock->now() - born_; }
 
 void CharacterWindow::setFrame(QSize frame, const QRect& figureRect) {
   if (frame == size() && figureRect == figureRect_ && shownKey_ >= 0) return;
-  takeLifeBack();
   figureRect_ = figureRect;
   poseImages_.clear();
   poseRegions_.clear();
   poseChanges_.clear();
   resize(frame);
-  if (server_) {
-    server_->forget();
-    server_->resize(frame);
-  }
   refresh(true);
 }
 
@@ -147,36 +145,54 @@ void CharacterWindow::appear() {
   appearStart_ = elapsed();
   refresh(true);
   show();
-  useServerPictures();  // once show() has made the native window
-  // Each breath moves the figure over the game window: where the server can
-  // keep the pixels it covers, it puts them back itself.
-  if (parentWidget()) ServerPictures::keepCoveredPixels(parentWidget()->window());
   raise();
   timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
 }
 
 void CharacterWindow::setTalking(bool talking) {
-  takeLifeBack();
   if (talking && !talking_) nextWave_ = elapsed() + timing_.random->bounded(300, 1200);
   if (!talking) {
     nextWave_ = -1;
     mouthLevel_ = 0;
   }
   talking_ = talking;
-  tick();
+  if (isVisible()) tick();
 }
 
 void CharacterWindow::setMouthLevel(double level) {
   mouthLevel_ = talking_ ? level : 0;
   const Mouth mouth = mouthLevel_ < 0.12 ? Mouth::Closed : (mouthLevel_ < 0.45 ? Mouth::Small : Mouth::Wide);
   if (mouth == pose_.mouth) return;
-  takeLifeBack();
   pose_.mouth = mouth;
   refresh(false);
 }
 
+bool CharacterWindow::gameWindowSeen() const {
+  // Minimised, on another workspace or hidden, the game window is not exposed.
+  const QWindow* w = window()->windowHandle();
+  return !w || w->isExposed();
+}
+
+void CharacterWindow::watchGameWindow() {
+  QWindow* w = window()->windowHandle();
+  if (!w || w == watched_) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = w;
+  w->installEventFilter(this);
+}
+
+bool CharacterWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The life picks up where it paused when the game window is seen again.
+  if (watched == watched_ && event->type() == QEvent::Expose && paused_ && isVisible()) {
+    QTimer::singleShot(0, this, [this] {
+      if (paused_ && isVisible() && gameWindowSeen()) tick();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 void CharacterWindow::tick() {
-  takeLifeBack();
+  paused_ = false;
   const qint64 now = elapsed();
   if (appearing_) {
     if (now - appearStart_ < kAppearMs) {
@@ -191,15 +207,18 @@ void CharacterWindow::tick() {
     // cost no more than any other.
     Pose blink;
     blink.eyes = Eyes::Closed;
-    poseRegion(blink);
     poseChange(Pose{}, blink);
-    storeOnServer(blink);
   }
 
   advance(now);
   refresh(false);
   if (!isVisible()) return;
-  if (canLiveOnServer() && liveOnServer(now)) return;
+  if (!talking_ && !gameWindowSeen()) {
+    // Nobody sees the figure: no breaths or blinks until the game window is
+    // exposed again (eventFilter).
+    paused_ = true;
+    return;
+  }
   // One shot at a time, set for the next change of the picture: while the
   // figure stands still between breaths and blinks, nothing wakes the program.
   timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
@@ -239,77 +258,6 @@ qint64 CharacterWindow::nextBreathStep(qint64 now) {
   return now - phase + kBreathMs + step(1);
 }
 
-bool CharacterWindow::canLiveOnServer() const {
-  // Only on the real clock: the server keeps the time of the changes on its own.
-  return server_ && isVisible() && !appearing_ && !talking_ && waveEnd_ < 0 && timing_.clock == &systemClock();
-}
-
-CharacterWindow::Life CharacterWindow::life() const {
-  return {pose_, bob_, nextBlink_, blinkEnd_, shownKey_, shownPose_, shownBob_};
-}
-
-void CharacterWindow::setLife(const Life& l) {
-  pose_ = l.pose;
-  bob_ = l.bob;
-  nextBlink_ = l.nextBlink;
-  blinkEnd_ = l.blinkEnd;
-  shownKey_ = l.shownKey;
-  shownPose_ = l.shownPose;
-  shownBob_ = l.shownBob;
-}
-
-bool CharacterWindow::liveOnServer(qint64 now) {
-  // The idle figure's breaths and blinks for the next while, worked out now
-  // and handed to the server, which makes each at its time: the program itself
-  // sleeps until they run out or something else happens to the figure.
-  lifeStart_ = life();
-  lifeAfter_.clear();
-  std::vector<ServerPictures::Change> changes;
-  std::vector<QRegion> shapes;
-  QRegion shapeNow = mask();
-  for (std::size_t i = 0; i < 4 * ServerPictures::kMaxChanges && changes.size() < ServerPictures::kMaxChanges; ++i) {
-    now = nextChange(now);
-    advance(now);
-    const Frame f = frame(false);
-    if (f.dirty.isEmpty() && f.shape == shapeNow) continue;
-    ServerPictures::Change c;
-    c.at = born_ + now;
-    c.key = pose_.key();
-    c.origin = figureOrigin();
-    c.part = inFigure(f.dirty);
-    c.area = f.dirty;
-    if (f.shape != shapeNow) {
-      auto known = std::find(shapes.begin(), shapes.end(), f.shape);
-      c.shape = int(known - shapes.begin());
-      if (known == shapes.end()) shapes.push_back(f.shape);
-      shapeNow = f.shape;
-    }
-    storeOnServer(pose_);
-    changes.push_back(c);
-    lifeAfter_.push_back(life());
-  }
-  setLife(lifeStart_);
-  if (!server_->play(changes, shapes, *timing_.clock)) {
-    lifeAfter_.clear();
-    return false;
-  }
-  // Once the last change is made, the program takes over again (and hands the
-  // server the next while).
-  timer_->start(int(std::clamp<qint64>(changes.back().at - born_ - elapsed() + 1, 1, std::numeric_limits<int>::max())),
-                ClockTimer::Kind::SingleShot);
-  return true;
-}
-
-void CharacterWindow::takeLifeBack() {
-  if (!server_ || !server_->isPlaying()) return;
-  const std::size_t made = server_->stop();
-  setLife(made > 0 ? lifeAfter_[made - 1] : lifeStart_);
-  lifeAfter_.clear();
-  // What the server shows now is Qt's shape too.
-  const QRegion shape = frame(true).shape;
-  if (shape != mask()) setMask(shape);
-}
-
 qint64 CharacterWindow::nextChange(qint64 now) const {
   qint64 next = nextBreathStep(now);
   for (qint64 t : {blinkEnd_ >= 0 ? blinkEnd_ : nextBlink_, waveEnd_ >= 0 ? waveEnd_ : (talking_ ? nextWave_ : -1)}) {
@@ -330,6 +278,16 @@ const QRegion& CharacterWindow::poseRegion(const Pose& pose) {
   auto it = poseRegions_.find(pose.key());
   if (it == poseRegions_.end()) it = poseRegions_.insert(pose.key(), opaqueRegion(poseImage(pose), kShapeThreshold));
   return *it;
+}
+
+QRegion CharacterWindow::shapeFor(const Pose& pose) {
+  // The same for every breath, so that breathing never changes the shape (a
+  // new shape costs a repaint of the whole figure and what lies beneath).
+  const QRegion& r = poseRegion(pose);
+  QRegion shape;
+  for (int bob = 0; bob <= 2; ++bob) shape += r.translated(figureRect_.topLeft() + QPoint(0, bob));
+  // An empty mask would mean "no mask": keep one pixel of the figure instead.
+  return shape.isEmpty() ? QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1) : shape;
 }
 
 QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
@@ -361,38 +319,7 @@ QRect CharacterWindow::poseChange(const Pose& from, const Pose& to) {
   return *poseChanges_.insert(key, changed);
 }
 
-QRect CharacterWindow::inFigure(const QRect& area) const {
-  return area.translated(-figureOrigin()) & QRect(QPoint(0, 0), figureRect_.size());
-}
-
-QRegion CharacterWindow::shapeOf(const QRegion& opaque) const {
-  // An empty mask would mean "no mask": keep one pixel of the figure instead.
-  return opaque.isEmpty() ? QRegion(figureRect_.center().x(), figureRect_.bottom(), 1, 1) : opaque;
-}
-
-CharacterWindow::Frame CharacterWindow::frame(bool force) {
-  Frame f;
-  const int key = frameKey();
-  const QPoint origin = figureOrigin();
-  f.shape = shapeOf(poseRegion(pose_).translated(origin));
-  // Only what changed is drawn again, and only what the shape lets show
-  // matters: a blink or a mouth redraws its own few pixels; a breath, which
-  // moves the whole figure, what the new shape covers.
-  if (!force && key == shownKey_)
-    f.dirty = QRect();
-  else if (!force && shownKey_ >= 0)
-    f.dirty = bob_ == shownBob_ ? poseChange(shownPose_, pose_).translated(origin) : f.shape.boundingRect();
-  else
-    f.dirty = rect();
-  shownKey_ = key;
-  shownPose_ = pose_;
-  shownBob_ = bob_;
-  return f;
-}
-
 void CharacterWindow::refresh(bool force) {
-  QRegion shape;
-  QRect dirty = rect();
   if (appearing_) {
     const qreal dpr = devicePixelRatioF();
     entranceFrame_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -404,52 +331,33 @@ void CharacterWindow::refresh(bool force) {
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       drawEntrance(p, elapsed() - appearStart_);
     }
-    shape = shapeOf(opaqueRegion(entranceFrame_, kShapeThreshold));
+    // The shape is the figure's box, which the smoke never leaves.
+    const QRegion box(figureRect_);
+    if (mask() != box) setMask(box);
     shownKey_ = -1;
-  } else {
-    if (!force && frameKey() == shownKey_) return;
-    Frame f = frame(force);
-    shape = f.shape;
-    dirty = f.dirty;
+    update(figureRect_);
+    return;
   }
-  if (server_) useServerPictures();  // anew if Qt has made the window again
-  const bool onServer = server_ && isVisible();
-  // Drawn before the shape changes: the server paints what the new shape
-  // uncovers from what the window is to show.
-  if (onServer && !dirty.isEmpty()) drawOnServer(dirty);
-  if (shape != mask()) setMask(shape);
-  if (dirty.isEmpty()) return;
-  if (!server_) {
-    update(dirty);
-  } else if (onServer) {
-    server_->show(dirty);
-    server_->flush();
-  }
+  const int key = pose_.key() * 4 + bob_;
+  if (!force && key == shownKey_) return;
+  // Only what changed is drawn again: a blink or a mouth its own few pixels;
+  // a breath, which moves the whole figure by a pixel, the figure's box.
+  QRect dirty;
+  if (force || shownKey_ < 0)
+    dirty = rect();
+  else if (bob_ == shownBob_)
+    dirty = poseChange(shownPose_, pose_).translated(figureOrigin());
+  else
+    dirty = (poseRegion(pose_).boundingRect() | poseRegion(shownPose_).boundingRect())
+                .translated(figureRect_.topLeft())
+                .adjusted(0, qMin(bob_, shownBob_), 0, qMax(bob_, shownBob_));
+  shownKey_ = key;
+  shownPose_ = pose_;
+  shownBob_ = bob_;
+  const QRegion shape = shapeFor(pose_);
+  if (shape != mask()) setMask(shape);  // repaints what it covers or uncovers
+  if (!dirty.isEmpty()) update(dirty);
 }
-
-void CharacterWindow::useServerPictures() {
-  if (server_ && server_->stillFor(this)) return;
-  takeLifeBack();
-  server_.reset();  // gives the window back to Qt
-  server_ = ServerPictures::forWindow(this);
-  // Qt neither paints this window nor keeps a picture of it: the server does.
-  setAttribute(Qt::WA_PaintOnScreen, server_ != nullptr);
-}
-
-void CharacterWindow::drawOnServer(const QRect& dirty) {
-  if (appearing_) {
-    server_->put(entranceFrame_, dirty);
-  } else {
-    storeOnServer(pose_);
-    server_->draw(pose_.key(), figureOrigin(), inFigure(dirty));
-  }
-}
-
-void CharacterWindow::storeOnServer(const Pose& pose) {
-  if (server_ && !server_->has(pose.key())) server_->store(pose.key(), poseImage(pose));
-}
-
-QPaintEngine* CharacterWindow::paintEngine() const { return server_ ? nullptr : QWidget::paintEngine(); }
 
 void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
   const QRectF f = figureRect_;
@@ -473,28 +381,18 @@ void CharacterWindow::drawEntrance(QPainter& p, qint64 t) {
 }
 
 void CharacterWindow::paintEvent(QPaintEvent* event) {
-  if (server_) {  // shown again after being hidden (the server paints other exposures itself)
-    takeLifeBack();
-    drawOnServer(event->rect());
-    server_->show(event->rect());
-    server_->flush();
-    return;
-  }
+  // The game window has drawn what lies beneath: the figure is drawn over it.
   QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
   if (appearing_) {
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.drawImage(QPoint(0, 0), entranceFrame_);
     return;
   }
-  // The region to paint follows the window's shape, many runs of pixels to a
+  // The region to paint follows the figure's shape, many runs of pixels to a
   // row; the raster engine hands a drawing of many runs to a pool of threads,
-  // waking them for every idle frame. Drawn in bands of a few runs each (the
-  // picture is premultiplied and the window clear: copying it is drawing it
-  // over), it stays on this thread.
+  // waking them for every idle frame. Drawn in bands of a few runs each, it
+  // stays on this thread.
   const QImage& image = poseImage(pose_);
-  const QRect target(figureOrigin(), figureRect_.size());
+  const QRect target = pictureRect();
   const QRegion region = event->region() & target;
   if (region.isEmpty()) return;
   const QRect bounds = region.boundingRect();
@@ -524,13 +422,19 @@ void CharacterWindow::paintEvent(QPaintEvent* event) {
 
 void CharacterWindow::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
-  dragFrom_ = e->globalPosition().toPoint() - pos();
+  dragFrom_ = e->position().toPoint();
   setCursor(Qt::ClosedHandCursor);
 }
 
 void CharacterWindow::mouseMoveEvent(QMouseEvent* e) {
-  if (!dragFrom_) return;
-  move(e->globalPosition().toPoint() - *dragFrom_);
+  if (!dragFrom_ || !parentWidget()) return;
+  // Dragged about inside the game window, never out of it.
+  const QRect room = parentWidget()->rect();
+  QPoint to = mapToParent(e->position().toPoint()) - *dragFrom_;
+  to.setX(qMax(room.left(), qMin(to.x(), room.right() + 1 - width())));
+  to.setY(qMax(room.top(), qMin(to.y(), room.bottom() + 1 - height())));
+  if (to == pos()) return;
+  move(to);
   emit dragged();
 }
 
@@ -540,9 +444,15 @@ void CharacterWindow::mouseReleaseEvent(QMouseEvent* e) {
   setCursor(Qt::OpenHandCursor);
 }
 
+void CharacterWindow::showEvent(QShowEvent*) {
+  watchGameWindow();
+  // Shown again with the game window: the life goes on from now.
+  if (!timer_->isActive() && (paused_ || !appearing_)) tick();
+}
+
 void CharacterWindow::hideEvent(QHideEvent*) {
-  takeLifeBack();
   timer_->stop();
+  paused_ = true;
 }
 
 }  // namespace speech

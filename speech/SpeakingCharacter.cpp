@@ -5,10 +5,8 @@
 #include "speech/SpeakingCharacter.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 
 #include "platform/DrivePath.h"
@@ -31,9 +29,7 @@ SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, platform::SpeechEngine
       ownVoice_(makeEngineVoice(engine, *timing.clock)),
       voice_(ownVoice_.get()),
       timing_(timing),
-      charsFolder_(defaultCharsFolder()) {
-  if (gameWindow) gameWindow->installEventFilter(this);
-}
+      charsFolder_(defaultCharsFolder()) {}
 
 SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, Voice* voice, Timing timing)
     : QObject(gameWindow),
@@ -41,9 +37,7 @@ SpeakingCharacter::SpeakingCharacter(QWidget* gameWindow, Voice* voice, Timing t
       ownVoice_(voice ? nullptr : std::make_unique<SilentVoice>(*timing.clock)),
       voice_(voice ? voice : ownVoice_.get()),
       timing_(timing),
-      charsFolder_(defaultCharsFolder()) {
-  if (gameWindow) gameWindow->installEventFilter(this);
-}
+      charsFolder_(defaultCharsFolder()) {}
 
 SpeakingCharacter::~SpeakingCharacter() {
   // The characters listen to the voice: let them go first.
@@ -94,17 +88,6 @@ Character* SpeakingCharacter::make(const QString& characterId) {
   Character*& c = characters_[key];
   if (!c) c = new Character(characterId, gameWindow_, voice_, timing_, this);
   return c;
-}
-
-bool SpeakingCharacter::eventFilter(QObject* watched, QEvent* event) {
-  // Without a window manager nothing keeps the characters above the game
-  // window: put them back on top whenever it is shown or activated.
-  if (watched == gameWindow_ && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)) {
-    QTimer::singleShot(0, this, [this] {
-      for (Character* c : std::as_const(characters_)) c->raiseWindows();
-    });
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace speech

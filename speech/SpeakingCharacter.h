@@ -29,7 +29,7 @@ class SpeakingCharacter : public QObject {
 
  public:
   // `gameWindow` becomes the parent of this object and of every character's
-  // windows, so they close with it and never keep the program running. The
+  // figure and balloon, which are drawn inside it. The
   // engine is not owned and must outlive this object's speech; without one
   // (nullptr) characters speak silently: their balloons still show every line.
   // The characters' animations, their balloons and the silent voice keep
@@ -63,9 +63,6 @@ class SpeakingCharacter : public QObject {
 
   // The file a name given to Load stands for.
   QString resolve(const QString& fileName) const;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Character* make(const QString& characterId);

@@ -4,15 +4,15 @@
 // The word balloon beside the speaking character.
 #include "speech/WordBalloon.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
+#include "speech/AccessibleText.h"
 #include "speech/CharacterFile.h"
-#include "speech/Figure.h"
 
 namespace speech {
 
@@ -41,47 +41,77 @@ QSizeF layOut(QTextLayout& layout, const QString& text, const QFont& font, int w
   return QSizeF(w, y);
 }
 
+// A screen reader finds the balloon as a label whose text is what is being
+// said: all of it at once, also the words not yet heard.
+QAccessibleInterface* balloonAccessible(const QString&, QObject* object) {
+  auto* balloon = qobject_cast<WordBalloon*>(object);
+  if (!balloon) return nullptr;
+  return new ReadOnlyTextAccessible(balloon, QAccessible::StaticText, [balloon] { return balloon->text(); });
+}
+
 }  // namespace
 
-BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& screen) {
+BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& room,
+                              const std::vector<QRect>& keepClear) {
   const int w = body.width() + WordBalloon::kTail;
   const int h = body.height();
   const int rightX = figure.right() + 1 + WordBalloon::kGap;
   const int leftX = figure.left() - WordBalloon::kGap - w;
-  const bool fitsRight = rightX + w - 1 <= screen.right();
-  const bool fitsLeft = leftX >= screen.left();
+  const bool fitsRight = rightX + w - 1 <= room.right();
+  const bool fitsLeft = leftX >= room.left();
   bool right;
   if (fitsRight) {
     right = true;
   } else if (fitsLeft) {
     right = false;
   } else {
-    right = screen.right() - figure.right() >= figure.left() - screen.left();
+    right = room.right() - figure.right() >= figure.left() - room.left();
   }
+  auto clampX = [&](int x) { return qMax(room.left(), qMin(x, room.right() + 1 - w)); };
+  auto clampY = [&](int y) { return qMax(room.top(), qMin(y, room.bottom() + 1 - h)); };
 
-  int x = right ? rightX : leftX;
-  x = qMax(screen.left(), qMin(x, screen.right() + 1 - w));
-  int y = mouth.y() - 18;
-  y = qMax(screen.top(), qMin(y, screen.bottom() + 1 - h));
+  // The first choice, then the places beside and above or below each thing
+  // to keep clear: the nearest of these that covers none of them.
+  const QPoint first(clampX(right ? rightX : leftX), clampY(mouth.y() - 18));
+  std::vector<int> xs{first.x(), clampX(right ? leftX : rightX)};
+  std::vector<int> ys{first.y()};
+  for (const QRect& k : keepClear) {
+    xs.push_back(clampX(k.left() - w));
+    xs.push_back(clampX(k.right() + 1));
+    ys.push_back(clampY(k.top() - h));
+    ys.push_back(clampY(k.bottom() + 1));
+  }
+  QPoint at = first;
+  int best = -1;
+  for (int x : xs) {
+    for (int y : ys) {
+      const QRect r(x, y, w, h);
+      if (std::any_of(keepClear.begin(), keepClear.end(), [&](const QRect& k) { return k.intersects(r); })) continue;
+      const int cost = qAbs(x - first.x()) + qAbs(y - first.y());
+      if (best < 0 || cost < best) {
+        best = cost;
+        at = QPoint(x, y);
+      }
+    }
+  }
 
   const int lo = qMin(int(kRadius) + 7, h / 2);
   const int hi = qMax(h - int(kRadius) - 7, h / 2);
-  const int tailY = qBound(lo, mouth.y() - y, hi);
-  return {QRect(x, y, w, h), right, tailY};
+  const int tailY = qBound(lo, mouth.y() - at.y(), hi);
+  const bool tailLeft = at.x() + w / 2 >= figure.center().x();
+  return {QRect(at, QSize(w, h)), tailLeft, tailY};
 }
 
-WordBalloon::WordBalloon(QWidget* gameWindow, Timing timing)
-    : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                              Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
-      hideTimer_(timing.clock->makeTimer([this] {
-        hide();
-        segments_.clear();
-      })) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  setAttribute(Qt::WA_ShowWithoutActivating);
+WordBalloon::WordBalloon(QWidget* gameWindow) : QWidget(gameWindow) {
+  static const bool factoryInstalled = (QAccessible::installFactory(balloonAccessible), true);
+  (void)factoryInstalled;
+  // Drawn by Qt over the game window; clicks go through it to the game.
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
-  setWindowTitle(QStringLiteral("Word balloon"));
+  setObjectName(QStringLiteral("Word balloon"));
+  setAccessibleDescription(QStringLiteral("What Dr. Zarvo says"));
+  hide();
   font_ = QFont(QStringLiteral("DejaVu Sans"));
   font_.setPixelSize(13);
 }
@@ -99,10 +129,35 @@ void WordBalloon::setLook(const CharacterSettings& s) {
   if (!segments_.empty()) relayout();
 }
 
-void WordBalloon::setAnchor(const QRect& figureOnScreen, QPoint mouthOnScreen) {
-  figure_ = figureOnScreen;
-  mouth_ = mouthOnScreen;
+void WordBalloon::setAnchor(const QRect& figure, QPoint mouth) {
+  figure_ = figure;
+  mouth_ = mouth;
   if (!segments_.empty()) relayout();
+}
+
+void WordBalloon::setKeepClear(const QList<QWidget*>& widgets) {
+  for (const QPointer<QWidget>& w : std::as_const(keepClear_)) {
+    if (w) w->removeEventFilter(this);
+  }
+  keepClear_.clear();
+  for (QWidget* w : widgets) {
+    keepClear_.push_back(w);
+    w->installEventFilter(this);
+  }
+  if (!segments_.empty()) relayout();
+}
+
+bool WordBalloon::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (!segments_.empty() && watched->isWidgetType()) relayout();
+      break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void WordBalloon::textStarted(int id, const QString& spoken) {
@@ -113,7 +168,7 @@ void WordBalloon::textStarted(int id, const QString& spoken) {
   }
   const QString shown = text.trimmed();
   if (shown.isEmpty()) return;
-  hideTimer_->stop();
+  const QString before = this->text();
   if (!speaking_ || !isVisible()) segments_.clear();
   segments_.push_back({id, shown, 0, int(text.indexOf(shown.front()))});
   if (segments_.size() > 1) {
@@ -125,6 +180,7 @@ void WordBalloon::textStarted(int id, const QString& spoken) {
   relayout();
   show();
   raise();
+  announceTextChange(this, before, this->text());
 }
 
 void WordBalloon::wordReached(int id, int position, int length) {
@@ -149,7 +205,14 @@ void WordBalloon::speechEnded() {
   speaking_ = false;
   for (Segment& s : segments_) s.shown = int(s.text.size());
   update();
-  if (!segments_.empty()) hideTimer_->start(kHideDelayMs, ClockTimer::Kind::SingleShot);
+}
+
+void WordBalloon::playerAnswered() {
+  if (speaking_) return;
+  const QString before = text();
+  hide();
+  segments_.clear();
+  announceTextChange(this, before, QString());
 }
 
 QString WordBalloon::joined(int* shownChars) const {
@@ -191,21 +254,14 @@ void WordBalloon::relayout() {
   QSizeF textSize = layOut(layout, joined(nullptr), font_, textWidth_);
   if (layout.lineCount() > kVisibleLines) textSize.setHeight(layout.lineAt(kVisibleLines).y());
   const QSize body(int(std::ceil(textSize.width())) + 2 * kPadX, int(std::ceil(textSize.height())) + 2 * kPadY);
-  QScreen* screen = QGuiApplication::screenAt(mouth_);
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  placed_ = placeBalloon(figure_, mouth_, body, available);
-  setGeometry(placed_.rect);
-
-  // Without a compositor the transparent corners would show black: cut them off.
-  QImage shapeImage(placed_.rect.size(), QImage::Format_ARGB32_Premultiplied);
-  shapeImage.fill(Qt::transparent);
-  {
-    QPainter p(&shapeImage);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(shape(), Qt::black);
+  const QRect room = parentWidget() ? parentWidget()->rect() : QRect(QPoint(0, 0), body * 2);
+  std::vector<QRect> keepClear;
+  for (const QPointer<QWidget>& w : std::as_const(keepClear_)) {
+    if (w && parentWidget() && w->isVisibleTo(parentWidget()))
+      keepClear.push_back(QRect(w->mapTo(parentWidget(), QPoint(0, 0)), w->size()));
   }
-  setMask(opaqueRegion(shapeImage, 1));
+  placed_ = placeBalloon(figure_, mouth_, body, room, keepClear);
+  setGeometry(placed_.rect);
   update();
 }
 
@@ -237,11 +293,9 @@ QPainterPath WordBalloon::shape() const {
 
 void WordBalloon::paintEvent(QPaintEvent*) {
   if (segments_.empty()) return;
+  // Over what the game window has drawn beneath.
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.fillRect(rect(), Qt::transparent);
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   p.setPen(QPen(border_, kBorder));
   p.setBrush(fill_);
   p.drawPath(shape());

@@ -1,8 +1,8 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The word balloon: a floating bubble beside the character that shows what it
-// says, word by word as the words are heard.
+// The word balloon: a bubble beside the character, inside the game window,
+// that shows what it says, word by word as the words are heard.
 #pragma once
 
 #include <QColor>
@@ -10,26 +10,28 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <vector>
-
-#include "speech/Timing.h"
 
 namespace speech {
 
 struct CharacterSettings;
 
 // Where a balloon of `body` size (the bubble without its tail) goes for a
-// figure standing in `figure` (screen pixels) whose mouth is at `mouth`: to the
-// right of the figure when it fits on `screen`, else to its left, else on the
-// side with more room; moved vertically and horizontally to stay on `screen`.
+// figure standing in `figure` whose mouth is at `mouth`, all in the game
+// window's coordinates: inside `room` (the window), clear of every rectangle
+// in `keepClear`. Beside the figure, to its right when there is room and else
+// to its left, level with the mouth; where that covers something to keep
+// clear, the nearest place that does not. When there is none, the first.
 struct BalloonPlacement {
-  QRect rect;     // the window, tail included
+  QRect rect;     // the balloon, tail included
   bool tailLeft;  // the tail sticks out of the left side (balloon right of the figure)
-  int tailY;      // the tail's height, in the window's coordinates
+  int tailY;      // the tail's height, in the balloon's coordinates
 };
-BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& screen);
+BalloonPlacement placeBalloon(const QRect& figure, QPoint mouth, QSize body, const QRect& room,
+                              const std::vector<QRect>& keepClear = {});
 
 class WordBalloon : public QWidget {
   Q_OBJECT
@@ -40,17 +42,20 @@ class WordBalloon : public QWidget {
   static constexpr int kPadX = 10, kPadY = 7;
   static constexpr int kMaxLines = 7;      // a longer sentence starts a new balloon
   static constexpr int kVisibleLines = 9;  // a longer text scrolls as it is spoken
-  static constexpr int kHideDelayMs = 1500;
 
-  // Lingers after the speech by `timing`'s clock.
-  explicit WordBalloon(QWidget* gameWindow, Timing timing = {});
+  // A child of the game window; hidden until the first text.
+  explicit WordBalloon(QWidget* gameWindow);
   ~WordBalloon() override;
 
   void setLook(const CharacterSettings& settings);
 
-  // Where the figure stands (screen pixels) and where its mouth is; the
+  // Where the figure stands in the game window and where its mouth is; the
   // balloon keeps beside it, also while it is shown.
-  void setAnchor(const QRect& figureOnScreen, QPoint mouthOnScreen);
+  void setAnchor(const QRect& figure, QPoint mouth);
+
+  // Widgets of the game window never to be covered while they are shown; the
+  // balloon moves when one of them shows, hides, moves or changes size.
+  void setKeepClear(const QList<QWidget*>& widgets);
 
   // The speech events of the character's own texts. A text that starts while
   // a sentence is still being spoken continues the balloon; one that starts
@@ -58,7 +63,9 @@ class WordBalloon : public QWidget {
   void textStarted(int id, const QString& text);
   void wordReached(int id, int position, int length);
   void textFinished(int id);
-  void speechEnded();  // hides the balloon kHideDelayMs later
+  void speechEnded();  // the last text stays up, whole
+  // The balloon goes if nothing is being spoken; else it stays until the next text.
+  void playerAnswered();
 
   // What the balloon holds, and the part of it shown so far.
   QString text() const;
@@ -70,6 +77,7 @@ class WordBalloon : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Segment {
@@ -92,7 +100,7 @@ class WordBalloon : public QWidget {
   QFont font_;
   QColor fill_{Qt::white}, border_{Qt::black}, ink_{Qt::black};
   int textWidth_ = 190;
-  std::unique_ptr<ClockTimer> hideTimer_;
+  QList<QPointer<QWidget>> keepClear_;
 };
 
 }  // namespace speech

@@ -8,8 +8,10 @@
 #   start  from the start of the program to its main window being mapped
 #          (median of RUNS starts each, taken in turn, after one warm-up each)
 #   idle   CPU time of all its threads over 10 s on the game screen after the
-#          greeting, with nobody playing; and what the same number of wakes
-#          costs the minimal program, woken by a timer that does nothing
+#          greeting, with nobody playing, and of the X server's over the same
+#          10 s (it draws what the program sends); the same for the minimal
+#          program; and what the same number of wakes costs the minimal
+#          program, woken by a timer that does nothing
 #   memory resident set (Rss of /proc/PID/smaps_rollup) on the game screen after
 #          the greeting, beside the minimal program's once it is shown
 #
@@ -74,12 +76,17 @@ threads() {  # PID: "name ns" for each of its threads, run time so far
 wakes() {  # PID: how often its threads have been put to sleep and woken so far
   cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
+cpu_ns() {  # PID: run time so far of all its threads, in ns
+  cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'
+}
 idle_ns() {  # PID NAME: run time over 10 s, in ns; each thread's share into $tmp/NAME.threads,
-  # the number of wakes into $tmp/NAME.wakes
+  # the number of wakes into $tmp/NAME.wakes, the X server's run time meanwhile into $tmp/NAME.xserver
   threads "$1" >"$tmp/$2.before"
-  local w0
+  local w0 x0
   w0=$(wakes "$1")
+  x0=$(cpu_ns "$xvfb_pid")
   sleep 10
+  echo $(($(cpu_ns "$xvfb_pid") - x0)) >"$tmp/$2.xserver"
   threads "$1" >"$tmp/$2.after"
   echo $(($(wakes "$1") - w0)) >"$tmp/$2.wakes"
   paste "$tmp/$2.before" "$tmp/$2.after" |
@@ -135,6 +142,9 @@ printf 'CPU time idle on the game screen for 10 s: zarvo %.1f ms (%.2f%% of a co
   "$(awk -v v="$z_idle" 'BEGIN { print v / 1e6 }')" "$(awk -v v="$z_idle" 'BEGIN { print v / 1e8 }')" \
   "$(awk -v v="$m_idle" 'BEGIN { print v / 1e6 }')" "$(ratio "$z_idle" "$m_idle")"
 [ "$m_idle" -gt 0 ] || echo "  (the minimal program used no measurable CPU: the ratio has no finite value)"
+ms() { awk -v v="$1" 'BEGIN { printf "%.1f", v / 1e6 }'; }
+printf 'idle for 10 s on the game screen: zarvo %s ms + X server %s ms; minimal Qt window %s ms + X server %s ms\n' \
+  "$(ms "$z_idle")" "$(ms "$(cat "$tmp/zarvo.xserver")")" "$(ms "$m_idle")" "$(ms "$(cat "$tmp/minimal.xserver")")"
 if [ -s "$tmp/zarvo.threads" ]; then
   echo "  zarvo by thread:"
   cat "$tmp/zarvo.threads"

@@ -3,6 +3,21 @@
 
 # Sourced by the end-to-end scripts: a scratch folder and an X display of their own.
 
+# No check may end a script without a word: a command that fails outside a
+# condition (a search, a pixel read, an assignment from one) names itself and
+# its line before `set -e` ends the script. Scripts that define `fail` have it
+# report the display and the game too.
+set -E
+trap 'on_error $? "$BASH_COMMAND" "${BASH_SOURCE[0]}:$LINENO"' ERR
+on_error() {
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0  # said once, by the script itself
+  trap - ERR
+  if declare -F fail >/dev/null; then
+    fail "$2 ended with status $1 (at $3)"
+  fi
+  echo "FAIL: $2 ended with status $1 (at $3)" >&2
+}
+
 # make_scratch: makes the folder $tmp and the array `pids` of processes to stop;
 # both go when the script exits.
 make_scratch() {
@@ -56,11 +71,41 @@ wait_for() {
   done
 }
 
+# xsearch ARGS...: the ids of the windows that `xdotool search ARGS` finds,
+# one a line; status 1 when none matches. Debian 12's xdotool (3.20160805)
+# lists the windows, then asks each for its name: when one of them is
+# destroyed in between (the start-up check window closes just as the main
+# window comes), X answers BadWindow and xdotool ends with status 1 as if
+# nothing matched, having printed nothing. Such a search is made again.
+xsearch() {
+  local out tries
+  for tries in 1 2 3 4 5 6 7 8 9 10; do
+    if out=$(xdotool search "$@" 2>&1); then
+      grep -E '^[0-9]+$' <<<"$out"
+      return 0
+    fi
+    grep -q BadWindow <<<"$out" || return 1
+  done
+  echo "xdotool search $*: BadWindow $tries times in a row" >&2
+  return 2
+}
+# window_of NAME: the first window whose name matches NAME (status 1: none).
+window_of() {
+  local ids
+  ids=$(xsearch --name "$1") || return
+  echo "${ids%%$'\n'*}"
+}
+has_window() { window_of "$1" >/dev/null; }
+
 # no_named_window: no window on the display has a name. A program that has
 # ended leaves its windows behind until the server has read that its
 # connection is closed, so a search for the next program's window could find
 # the last one's, and lose it a moment later.
-no_named_window() { ! xdotool search --name . >/dev/null 2>&1; }
+no_named_window() {
+  local status=0
+  xsearch --name . >/dev/null || status=$?
+  [ "$status" -eq 1 ]
+}
 
 # pixels X Y W H: the pixels of a rectangle of the screen, one "r g b" line each.
 pixels() {
@@ -69,9 +114,21 @@ pixels() {
 }
 count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
 
+# process_report PID...: the threads' stacks of each program that still runs
+# (what a program that does not come or does not answer is waiting for).
+process_report() {
+  local pid
+  for pid in "$@"; do
+    [ -r "/proc/$pid/stat" ] || continue
+    echo "$(cat "/proc/$pid/comm" 2>/dev/null) (pid $pid) still runs; its threads' stacks:" >&2
+    timeout 60 gdb -batch -nx -p "$pid" -ex 'thread apply all bt 30' </dev/null 2>&1 |
+      grep -E '^(Thread |#)' | head -n 200 | sed 's/^/  /' >&2 || true
+  done
+}
+
 # display_report [CLIENT_LOG...]: what a failed test needs to say about the
 # display: whether the server is alive and answering, the end of its output,
-# and the end of each client's own error output.
+# the windows on it, and the end of each client's own error output.
 display_report() {
   [ -n "${xvfb_pid:-}" ] || return 0
   if kill -0 "$xvfb_pid" 2>/dev/null; then
@@ -82,6 +139,10 @@ display_report() {
     fi
   else
     echo "display $DISPLAY: Xvfb (pid $xvfb_pid) has ended" >&2
+  fi
+  if xwininfo -root -children >/dev/null 2>&1; then
+    echo "windows on the display (id, name, place):" >&2
+    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | head -n 40 | sed 's/^ */  /' >&2
   fi
   if [ -s "${xvfb_log:-}" ]; then
     echo "Xvfb's output (last lines):" >&2

@@ -6,7 +6,8 @@
 # driven by xdotool at the places the windows give their controls:
 #   1. a whole game in a fresh working folder: the opening text ending clear
 #      of the window's right edge, the name typed, the door
-#      clicked, a brain chosen, Yes and No clicked, the guess lost, a word and
+#      clicked, a brain chosen, Yes and No double-clicked (each one answer),
+#      the guess lost, a word and
 #      a question typed, the answer given; the brain file must then hold the
 #      lesson byte for byte; the exit area ends the program; the same game
 #      again under a file-size limit, where the save fails and the game goes on;
@@ -27,8 +28,10 @@ source "$(dirname "$0")/display.sh"
 make_scratch
 
 fail() {
+  trap - ERR
   echo "FAIL: $*" >&2
   display_report "$tmp"/zarvo-*.err
+  [ -z "${zarvo:-}" ] || process_report "$zarvo"
   [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/failure.png" 2>/dev/null || true
   exit 1
 }
@@ -61,6 +64,8 @@ count_lit() { pixels "$@" | awk '$1 > 30 || $2 > 30 || $3 > 30' | wc -l; }
 X0=71 Y0=90
 at() { echo $((X0 + $1)) $((Y0 + $2)); }
 click_at() { xdotool mousemove $(at "$1" "$2") click 1; }
+# A double click, its two clicks MS apart: one answer, not two.
+double_click_at() { xdotool mousemove $(at "$1" "$2") click --repeat 2 --delay "$3" 1; }
 
 # The answer buttons: their captions are black when enabled, grey when not.
 YES=(144 400) NO=(80 400)
@@ -74,8 +79,7 @@ answer() {  # NAME X Y
   wait_for 15 "$name to be enabled again" enabled "$x" "$y"
 }
 shot() { [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/$1"; }
-window_of() { xdotool search --name "$1" 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window_of "$1")" ]; }
+# (window_of and has_window come with display.sh)
 # at_least N COUNTER ARGS...: the counter counts N or more (run anew each time).
 at_least() { local n=$1; shift; [ "$("$@")" -ge "$n" ]; }
 # A process that has ended may wait as a zombie until the shell reaps it.
@@ -94,11 +98,11 @@ play_lesson() {
   # The limit comes once the game runs, as a full disk would: no file may grow.
   [ -z "$limited" ] || prlimit --pid "$zarvo" --fsize=0:0 || fail "no file-size limit"
   local main geometry
-  main=$(window_of 'DR. ZARVO')
-  geometry=$(xdotool getwindowgeometry "$main")
+  main=$(window_of 'DR. ZARVO') || fail "the main window went again"
+  geometry=$(xdotool getwindowgeometry "$main") || fail "no geometry of the main window $main"
   grep -q "Position: 71,90" <<<"$geometry" || fail "main window not at 71,90: $geometry"
   grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $geometry"
-  [ -z "$(window_of '^Verifying$')" ] || fail "the check window is still there"
+  ! has_window '^Verifying$' || fail "the check window is still there"
   # The opening text: line 2 in red; the name box has the focus.
   wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
   # The long lines of the opening text end well inside the window: above the
@@ -114,16 +118,21 @@ play_lesson() {
   xdotool type --delay 60 bob
   click_at 412 376  # the door
   wait_for 10 "the brain list" at_least 500 count_white $(at 316 124) 90 30
-  [ "$(count_red $(at 316 124) 90 12)" -gt 10 ] || fail "no brain listed"
+  # The first brain: its name in red, or on the highlight that the list's focus brings.
+  [ "$(pixels $(at 316 124) 90 12 | awk '$1 < 240 || $2 < 240 || $3 < 240' | wc -l)" -gt 10 ] || fail "no brain listed"
 
   # For the pictures, the greeting is let to end first, so that the game's own
   # lines are in the balloon when it is taken.
   [ -z "${SHOTS:-}" ] || sleep 9
   click_at 340 127  # the first brain: Test.brn
+  # The first two answers are double clicks, 50 ms apart (the step has run,
+  # the buttons not yet locked) and 5 ms apart (before the step runs): each
+  # is one answer, or the game would walk past DOG or ROCK and the lesson
+  # below would go elsewhere.
   answer "Yes (the prompt)" "${YES[@]}"
-  click_at $((YES[0] + 28)) $((YES[1] + 28))
+  double_click_at $((YES[0] + 28)) $((YES[1] + 28)) 50
   answer "No (IS IT AN ANIMAL?)" "${NO[@]}"
-  click_at $((NO[0] + 28)) $((NO[1] + 28))
+  double_click_at $((NO[0] + 28)) $((NO[1] + 28)) 5
   if [ -n "${SHOTS:-}" ]; then  # the guess, spoken, taken while the face is up
     sleep 3
     for _ in $(seq 20); do
@@ -193,7 +202,7 @@ wait_for 20 "the check window" has_window '^Verifying$'
 # The last line of the instructions (line 17) is printed; no main window.
 wait_for 10 "the instructions" at_least 100 count_dark $(at 0 272) 500 17
 sleep 1
-[ -z "$(window_of 'DR. ZARVO')" ] || fail "the main window opened without the character"
+! has_window 'DR. ZARVO' || fail "the main window opened without the character"
 alive "$zarvo" || fail "the program ended with the instructions up"
 shot instructions.png
 "$XHELPER" close Verifying || fail "no check window to close"

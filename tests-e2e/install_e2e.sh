@@ -44,7 +44,7 @@ run_once() {
   pids+=($pid)
   # Generous: a first start in a fresh home folder may build font caches.
   local end=$((SECONDS + 60))
-  until xdotool search --name "DR. ZARVO" >/dev/null 2>&1; do
+  until has_window "DR. ZARVO"; do
     if [ "$SECONDS" -ge "$end" ]; then
       kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
       fail "the installed game did not open its window within 60 s (the launcher has $state)"

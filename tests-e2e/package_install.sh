@@ -96,7 +96,7 @@ run_game() {
   local tracer=$!
   pids+=($tracer)
   local end=$((SECONDS + 60))
-  until xdotool search --name "DR. ZARVO" >/dev/null 2>&1; do
+  until has_window "DR. ZARVO"; do
     kill -0 "$tracer" 2>/dev/null || fail "the game ended before its window came"
     [ "$SECONDS" -lt "$end" ] || fail "the installed game did not open its window within 60 s"
     sleep 0.2

@@ -282,6 +282,21 @@ std::vector<Finding> checkTree(const BrainTree& tree, const OtherNames& otherNam
                                      " ends in a blank, which the game says and saves with it");
     }
   }
+
+  // A brain from someone else may carry terminal escapes: the game never
+  // passes them on, and the tool writes them visibly, but the author should
+  // know which cells hold them.
+  for (int i = 0; i <= kLast; ++i) {
+    const std::string& text = tree.textAt(i);
+    const auto count = std::count_if(text.begin(), text.end(),
+                                     [](char c) { return knowledge::isControlCp1252(static_cast<unsigned char>(c)); });
+    if (count == 0) continue;
+    note(Issue::ControlChars,
+         "node " + std::to_string(i) + " " + inQuotes(knowledge::showControls(text)) + " holds " +
+             (count == 1 ? std::string("a control character") : std::to_string(count) + " control characters") +
+             " (written here as \\x and its hex code): the game shows and says " + (count == 1 ? "it" : "each") +
+             " as a blank");
+  }
   wordingFindings(tree, w, otherNames, out);
   return out;
 }

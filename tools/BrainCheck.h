@@ -41,6 +41,7 @@ enum class Issue {
   EmptyRecord,      // note: a record without text, dropped by a save
   TrailingBlank,    // note: a text that ends in a blank
   Layout,           // note: bytes that differ from what the game writes
+  ControlChars,     // note: a text that holds control characters (escape, bell, tab, ...)
 };
 
 struct Finding {

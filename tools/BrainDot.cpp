@@ -21,9 +21,9 @@ constexpr int kLast = BrainTree::kLastIndex;
 // control bytes shown as blanks.
 std::string escaped(std::string_view cp1252) {
   std::string out;
-  for (char c : knowledge::cp1252ToUtf8(cp1252)) {
+  for (char c : knowledge::cp1252ToUtf8(knowledge::blankControls(cp1252))) {
     if (c == '"' || c == '\\') out += '\\';
-    out += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
+    out += c;
   }
   return out;
 }

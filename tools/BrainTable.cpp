@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "knowledge/Cp1252.h"
+
 namespace tools {
 
 using knowledge::BrainTree;
@@ -31,9 +33,7 @@ void collectWords(const BrainTree& tree, int node, std::vector<int>& words) {
   }
 }
 
-void appendField(std::string& out, const std::string& text) {
-  for (char c : text) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-}
+void appendField(std::string& out, const std::string& text) { out += knowledge::blankControls(text); }
 
 }  // namespace
 

@@ -35,7 +35,7 @@ std::string lowerTrimmed(std::string_view text) {
 bool readLine(std::istream& input, std::string& line, bool utf8) {
   if (!std::getline(input, line)) return false;
   while (!line.empty() && line.back() == '\r') line.pop_back();
-  if (utf8) line = knowledge::utf8ToCp1252(line);
+  if (utf8) line = knowledge::typedToCp1252(line);
   return true;
 }
 
@@ -52,11 +52,13 @@ std::string asPasted(std::string_view line) {
   return out;
 }
 
-// A spoken line as one output line.
+// A spoken line as one output line: a line break is a blank, any other control
+// character is written visibly.
 std::string outputLine(std::string line, bool utf8) {
   for (char& c : line) {
     if (c == '\r' || c == '\n') c = ' ';
   }
+  line = knowledge::showControls(line);
   if (utf8) line = knowledge::cp1252ToUtf8(line);
   line += '\n';
   return line;
@@ -74,7 +76,7 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree, folder);
   conversation::Conversation conv(window, tree, file);
-  const std::string name = utf8 ? knowledge::utf8ToCp1252(typedName) : typedName;
+  const std::string name = utf8 ? knowledge::typedToCp1252(typedName) : typedName;
   conv.setPlayerName(conversation::Conversation::nameFor(knowledge::upperCp1252(name)));
   conversation::VirtualClock clock(window, conv);
 
@@ -99,9 +101,15 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
         return kPlayEndOfInput;
       }
       const bool question = conv.stage() == "Compare";
+      const std::string taken = asPasted(line);
+      if (window.text(Control::InputWord).size() + taken.size() > conversation::kMaxTypedChars) {
+        messages << "zarvo-brain: not taken: a " << (question ? "question" : "word") << " holds at most "
+                 << conversation::kMaxTypedChars << " characters\n";
+        continue;
+      }
       // Typed key by key, a line would cost time in the square of its length:
       // at every key the conversation keeps a copy of the whole box.
-      window.setTextByBox(Control::InputWord, window.text(Control::InputWord) + asPasted(line));
+      window.setTextByBox(Control::InputWord, window.text(Control::InputWord) + taken);
       conversation::typeKey(conv, window, 13);
       // Enter not taken: the game emptied the box and waits for another line.
       if (window.interval(question ? conversation::Timer::Compare : conversation::Timer::NewClue) == 0) {
@@ -134,7 +142,9 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
 
   if (!conv.lastError().empty()) {
     // The game names files by their bare name; say which folder it worked in.
-    messages << "zarvo-brain: " << (folder == "." ? std::string() : "in " + folder.string() + ": ") << conv.lastError()
+    messages << "zarvo-brain: "
+             << knowledge::showControls((folder == "." ? std::string() : "in " + folder.string() + ": ") +
+                                        conv.lastError())
              << "\n";
     return kPlayFailed;
   }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tools/BrainCheck.h"
 #include "knowledge/BrainDisk.h"
 #include "tools/BrainDot.h"
@@ -43,6 +45,8 @@ const char* const kHelp =
 Usage:
   zarvo-brain dump FILE                 load FILE as the game does; print "top N", then
                                         "INDEX<TAB>TEXT" for every non-empty cell 0..100000
+                                        (exact bytes into a file or a pipe; control
+                                        characters written visibly on a terminal)
   zarvo-brain play FILE [--name NAME] [--utf8]
                                         play one game in the terminal: spoken lines on
                                         stdout, one each; answer y/yes/n/no, type words and
@@ -65,6 +69,14 @@ works in that folder with the bare name, as the game does, so the brain's name
 is Word. Texts are Windows-1252 bytes and are printed as raw bytes; --utf8 makes
 show and table write, build read, and play read and write UTF-8 instead. The outline
 format is described in docs/brain-outline.md.
+
+Control characters (C0 controls, DEL, and the five bytes Windows-1252 leaves
+undefined) in a text or a file name never reach the terminal raw: show, stats,
+check, merge, play and every message write each as \x and two hex digits
+(ESC is \x1b, a tab inside a text \x09); the tabs between the tool's own fields
+stay. dump, build -o - and merge -o - write exact bytes into a file or a pipe
+and write control characters visibly on a terminal. table and dot write them as
+blanks. The brain file keeps every byte; the game shows and says each as a blank.
 
 play: the name is typed into the name box, so its letters become capitals; it
 defaults to Dedozi. Where the game waits for Yes or No any other line is ignored
@@ -92,7 +104,8 @@ bordering or lying near something that names a word below it. FILE may be an
 outline (*.outline): check then looks at the tree it builds.
 Notes (exit 0): a dead end "***" the game reaches (intended: the animal,
 vegetable or mineral end); a blank brain; a record without text; a text ending
-in a blank; a file laid out otherwise than the game writes it.
+in a blank; a text that holds a control character (any cell, by its index); a
+file laid out otherwise than the game writes it.
 
 table: a header line "node<TAB>question<TAB>answer<TAB>word", then one row
 NODE<TAB>QUESTION<TAB>Y|N<TAB>WORD for each question the game can reach and each
@@ -139,7 +152,12 @@ Examples:
   zarvo-brain merge play/Word.brn bob/Word.brn --base data/Word.brn --dry-run
 )";
 
-void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << message << "\n"; }
+// Texts from a brain and file names reach the terminal with their control
+// characters written visibly (knowledge::showControls): a brain from anywhere
+// must not be able to move the cursor, retitle the window or clear the screen.
+using knowledge::showControls;
+
+void errorLine(const std::string& message) { std::cerr << "zarvo-brain: " << showControls(message) << "\n"; }
 
 int usage(const std::string& message) {
   errorLine(message + " (see zarvo-brain --help)");
@@ -154,6 +172,27 @@ bool writeRaw(const std::string& bytes) {
   errorLine(std::string("cannot write the output: ") + std::strerror(errno != 0 ? errno : EIO));
   return false;
 }
+
+bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+// `text` made of lines that end in `lineEnd`, for a terminal: each line with its
+// control characters written visibly, ending in LF.
+std::string showLines(std::string_view text, std::string_view lineEnd = "\n") {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t end = text.find(lineEnd);
+    out += showControls(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(end + lineEnd.size());
+  }
+  return out;
+}
+
+// A brain file's bytes on stdout: exact into a file or a pipe; on a terminal
+// its lines as LF lines with their control characters written visibly.
+bool writeBrain(const std::string& brain) { return writeRaw(stdoutIsTerminal() ? showLines(brain, "\r\n") : brain); }
 
 bool readFile(const fs::path& path, std::string& bytes, std::string& error) {
   std::error_code ec;
@@ -210,13 +249,16 @@ int runDump(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage("dump takes one FILE");
   BrainTree tree;
   if (!loadAsGame(args[0], tree)) return kFailed;
+  // Scripts and tests compare the exact bytes; a person at a terminal sees the
+  // control characters written visibly.
+  const bool terminal = stdoutIsTerminal();
   std::string out = "top " + std::to_string(tree.topIndex()) + "\n";
   for (int i = 0; i <= BrainTree::kLastIndex; ++i) {
     const std::string& text = tree.textAt(i);
     if (text.empty()) continue;
     out += std::to_string(i);
     out += '\t';
-    out += text;
+    out += terminal ? showControls(text) : text;
     out += '\n';
   }
   return writeRaw(out) ? kOk : kFailed;
@@ -303,7 +345,7 @@ int runCheck(const std::vector<std::string>& args) {
     int fileNotes = 0;
     std::string out;
     for (const tools::Finding& f : findings) {
-      out += arg;
+      out += showControls(arg);
       if (f.line > 0) out += ":" + std::to_string(f.line);
       switch (f.severity) {
         case tools::Severity::Error:
@@ -319,11 +361,11 @@ int runCheck(const std::vector<std::string>& args) {
           out += ": note: ";
           break;
       }
-      out += f.message;
+      out += showControls(f.message);
       out += '\n';
     }
     out +=
-        arg + ": " +
+        showControls(arg) + ": " +
         (fileErrors == 0 ? std::string("ok") : std::to_string(fileErrors) + (fileErrors == 1 ? " error" : " errors"));
     if (fileWarnings > 0) out += ", " + std::to_string(fileWarnings) + (fileWarnings == 1 ? " warning" : " warnings");
     if (fileNotes > 0) out += ", " + std::to_string(fileNotes) + (fileNotes == 1 ? " note" : " notes");
@@ -354,7 +396,7 @@ int runStats(const std::vector<std::string>& args) {
   if (!loadAsGame(args[0], tree, &name)) return kFailed;
   const tools::BrainStats s = tools::brainStats(tree);
   std::string out;
-  out += "brain:        " + name + "\n";
+  out += "brain:        " + showControls(name) + "\n";
   out += "top index:    " + std::to_string(s.top) + "\n";
   out += "words:        " + std::to_string(s.words) + "\n";
   out += "questions:    " + std::to_string(s.questions) + "\n";
@@ -384,9 +426,10 @@ int runStats(const std::vector<std::string>& args) {
 }
 
 // show and table: one FILE and an optional --utf8; the text `format` makes of
-// the brain, as raw bytes or as UTF-8.
-int runPrint(const std::string& command, const std::vector<std::string>& args,
-             std::string (*format)(const BrainTree&)) {
+// the brain, as raw bytes or as UTF-8. `shown`: with control characters
+// written visibly (the table writes them as blanks itself).
+int runPrint(const std::string& command, const std::vector<std::string>& args, std::string (*format)(const BrainTree&),
+             bool shown) {
   std::string file;
   bool utf8 = false;
   for (const std::string& a : args) {
@@ -401,7 +444,7 @@ int runPrint(const std::string& command, const std::vector<std::string>& args,
   if (file.empty()) return usage(command + " needs a FILE");
   BrainTree tree;
   if (!loadAsGame(file, tree)) return kFailed;
-  const std::string text = format(tree);
+  const std::string text = shown ? showLines(format(tree)) : format(tree);
   return writeRaw(utf8 ? knowledge::cp1252ToUtf8(text) : text) ? kOk : kFailed;
 }
 
@@ -454,7 +497,7 @@ int runBuild(const std::vector<std::string>& args) {
     for (const std::string& w : result.warnings) errorLine("warning: " + input + ": " + w);
   }
   const std::string brain = knowledge::formatBrain(tree);
-  if (output == "-") return writeRaw(brain) ? kOk : kFailed;
+  if (output == "-") return writeBrain(brain) ? kOk : kFailed;
   std::error_code ec;
   if (fs::is_directory(fs::path(output), ec)) {
     errorLine(output + " is a folder, not a brain file");
@@ -551,7 +594,7 @@ int runMerge(const std::vector<std::string>& args) {
   const tools::MergeResult result = tools::mergeBrains(mine, theirs, options, out);
 
   std::string report;
-  for (const tools::MergeEvent& e : result.events) report += e.message + "\n";
+  for (const tools::MergeEvent& e : result.events) report += showControls(e.message) + "\n";
   if (result.events.empty()) report += "mine and theirs hold the same tree\n";
   if (!result.ok) {
     report +=
@@ -572,7 +615,7 @@ int runMerge(const std::vector<std::string>& args) {
   if (dryRun) return kOk;
   const std::string brain = knowledge::formatBrain(out);
   if (toStdout) {
-    writeRaw(brain);
+    writeBrain(brain);
     return kOk;
   }
   std::string error;
@@ -604,10 +647,10 @@ int main(int argc, char** argv) {
     if (command == "play") return runPlay(args);
     if (command == "check") return runCheck(args);
     if (command == "stats") return runStats(args);
-    if (command == "show") return runPrint(command, args, tools::formatOutline);
+    if (command == "show") return runPrint(command, args, tools::formatOutline, true);
     if (command == "build") return runBuild(args);
     if (command == "dot") return runDot(args);
-    if (command == "table") return runPrint(command, args, tools::formatTable);
+    if (command == "table") return runPrint(command, args, tools::formatTable, false);
     if (command == "merge") return runMerge(args);
     return usage("unknown command " + command);
   } catch (const std::exception& e) {

@@ -632,9 +632,77 @@ TEST_F(Game, EnterPressedTwiceAfterTheWordStoresNoEmptyQuestion) {
   EXPECT_EQ(readFile("Animal.brn").find(" ?\r\n"), std::string::npos);
 }
 
-TEST_F(Game, SecondClickBeforeTheFirstTickMovesOnFromTheNodeReached) {
+// One answer per question: clicks that come while a step an answer led to is
+// still armed (a double click, or clicks queued while the game was busy) are
+// ignored, whatever the stage; they used to walk past the node just reached
+// and store lessons where no game could reach them.
+struct QueuedRow {
+  std::string name;
+  Script before;      // played to rest first
+  std::string first;  // a click taken at once ("Y" or "N")
+  int stepsBetween;   // one-shot steps run before the further clicks
+  std::string further;
+  std::int64_t nodeAfter;  // once every step has run
+  std::string answerAfter;
+  std::string lastSpoken;
+};
+void PrintTo(const QueuedRow& r, std::ostream* os) { *os << r.name; }
+class QueuedClicks : public ::testing::TestWithParam<QueuedRow> {};
+
+TEST_P(QueuedClicks, AreIgnoredUntilTheStepTheAnswerArmedHasRun) {
+  const QueuedRow& row = GetParam();
+  GameHarness h;
+  h.writeFile("Animal.brn", animalBrain());
+  h.play(row.before);
+  ASSERT_TRUE(click(h.conv, h.window, row.first == "Y" ? Control::Yes : Control::No));
+  for (int i = 0; i < row.stepsBetween; ++i) ASSERT_TRUE(h.clock.runNext());
+  const std::int64_t node = h.conv.nodeIndex();
+  const std::vector<Timer> armed = h.armedSteps();
+  ASSERT_FALSE(armed.empty());
+  h.window.clearRecords();
+  for (char c : row.further) ASSERT_TRUE(click(h.conv, h.window, c == 'Y' ? Control::Yes : Control::No));
+  EXPECT_TRUE(h.window.calls().empty()) << "nothing armed, nothing changed";
+  EXPECT_EQ(h.conv.nodeIndex(), node);
+  EXPECT_EQ(h.armedSteps(), armed);
+  EXPECT_EQ(h.conv.answer(), row.first);
+  h.clock.runUntilIdle();
+  EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
+  EXPECT_EQ(h.conv.answer(), row.answerAfter);
+  EXPECT_EQ(h.window.spoken().back(), row.lastSpoken);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, QueuedClicks,
+    ::testing::Values(
+        QueuedRow{"TwoYesAtAQuestion", {"=Animal.brn", "Y"}, "Y", 0, "Y", 3, "Y", "DOES IT BARK?"},
+        QueuedRow{"YesThenNoAtAQuestion", {"=Animal.brn", "Y"}, "Y", 0, "N", 3, "Y", "DOES IT BARK?"},
+        QueuedRow{"YesWhileTheGuessIsArmed", {"=Animal.brn", "YY"}, "Y", 1, "YY", 7, "Y", "Am I right?"},
+        QueuedRow{"NoThenYesToTheGuess", {"=Animal.brn", "YYY"}, "N", 0, "Y", 7, "N",
+                  "I know I am close, Please type your word in my Brain and hit enter"},
+        QueuedRow{"YesTwiceToTheGuess", {"=Animal.brn", "YYY"}, "Y", 0, "Y", 7, "Y",
+                  "Ha, Ha, I am right again!!! Please choose a Brain or Exit"},
+        QueuedRow{"NoThenYesToTheLessonsQuestion", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}, "N", 0,
+                  "Y", 0, "N", "Thanks BOB, That word has been added to my Brain."}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(Game, TheLessonTakesTheAnswerThatArmedItsStep) {
+  play({"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"});
+  ASSERT_TRUE(click(conv, window, Control::No));
+  ASSERT_TRUE(click(conv, window, Control::Yes));  // before the step runs: ignored
+  clock.runUntilIdle();
+  EXPECT_EQ(tree.textAt(14), "WOLF");
+  EXPECT_EQ(tree.textAt(15), "DOG");
+}
+
+// The lock of the talk pacing is unchanged: once the step has run, a click
+// before its first tick is a new answer to the new question.
+TEST_F(Game, ClickAfterTheStepBeforeTheFirstTickAnswersTheNewQuestion) {
   play({"=Animal.brn", "Y"});  // at node 1, buttons free again
   ASSERT_TRUE(click(conv, window, Control::Yes));
+  clock.runPendingSteps();
+  ASSERT_EQ(conv.nodeText(), "DOES IT BARK?");
   ASSERT_TRUE(click(conv, window, Control::Yes)) << "the lock comes only with the first tick";
   EXPECT_EQ(conv.nodeIndex(), 7);
   clock.runUntilIdle();
@@ -652,15 +720,6 @@ TEST_F(Game, BrainChosenDuringTheGreetingStartsAtOnceAndTakesOverThePacing) {
   EXPECT_EQ(flips, 10 + 26);
   EXPECT_EQ(window.spoken(), (Lines{kHelloBob, kAnimalPrompt}));
   EXPECT_TRUE(window.isVisible(Control::face));
-}
-
-TEST_F(Game, AnswerClickedInTheLastStageIsTheOneTheLessonUses) {
-  play({"=Animal.brn", "YYY", "N", "'wolf", "Y", "'does it howl"});
-  ASSERT_TRUE(click(conv, window, Control::No));
-  ASSERT_TRUE(click(conv, window, Control::Yes));  // before the step runs
-  clock.runUntilIdle();
-  EXPECT_EQ(tree.textAt(15), "WOLF");
-  EXPECT_EQ(tree.textAt(14), "DOG");
 }
 
 // ---- The ends that the table's size and the file system force.

@@ -256,6 +256,32 @@ TEST(TwoGames, LessonThatCannotBeWrittenLeavesTableAndFileAsTheFileWas) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
 }
 
+// A lesson whose word would make the brain larger than the loader accepts is
+// not written at all: the brain would be lost to every game, not only the lesson.
+TEST(TwoGames, LessonThatWouldMakeTheBrainUnreadableWritesNothing) {
+  TempFolder folder;
+  writeAll(folder / "Animals.brn", kAnimals);
+  Game a(folder.path(), "Animals.brn");
+  // The size of the brain with a one-letter word, and so the word that makes
+  // it one byte larger than the loader takes.
+  BrainTree sized = a.tree;
+  lessonAt(sized, 7, "Y", "W", "DOES IT HOWL?");
+  sized.learnWord("Y", "W", "DOES IT HOWL?");
+  const std::string word(knowledge::kMaxBrainBytes + 1 - (knowledge::formatBrain(sized).size() - 1), 'W');
+  std::string error;
+  ASSERT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", word, "DOES IT HOWL?"), &error));
+  EXPECT_NE(error.find("could not be loaded again"), std::string::npos) << error;
+  EXPECT_EQ(readAll(folder / "Animals.brn"), kAnimals);
+  EXPECT_EQ(knowledge::formatBrain(a.tree), kAnimals) << "the table holds what the file holds";
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
+  // One byte less is a brain the loader takes: it is saved and loads again.
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", word.substr(1), "DOES IT HOWL?"), &error)) << error;
+  BrainTree again;
+  BrainFile reload(again, folder.path());
+  EXPECT_TRUE(reload.loadBrain("Animals.brn", &error)) << error;
+  EXPECT_EQ(again.textAt(15), word.substr(1));
+}
+
 // Two processes, each with its own lesson on the same brain, released at the
 // same moment, round after round. Without the lock one lesson would be lost.
 TEST(TwoGames, TwoProcessesSavingAtOnceKeepBothLessons) {

@@ -186,6 +186,34 @@ TEST(Cp1252, ConvertsBothWaysForEveryByte) {
   EXPECT_EQ(knowledge::utf8ToCp1252("bad \xC3"), "bad ?");
 }
 
+// Typed letters that the code page lacks become their base letter; nothing
+// typed is dropped.
+TEST(Cp1252, TypedLettersFoldToTheirBaseLetter) {
+  struct Case {
+    const char* typed;  // UTF-8
+    const char* taken;  // Windows-1252
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"\xC5\x82\xC3\xB3""d\xC5\xBA", "l\xF3""dz"},                    // łódź: ł by the list, ó kept, ź decomposed
+      {"\xC5\x91\xC4\x9F\xC8\x99\xC5\x88", "ogsn"},                    // ő ğ ș ň
+      {"\xC5\x81\xC4\x90\xC4\x91\xC4\xA7\xC4\xB1", "LDdhi"},          // Ł Đ đ ħ ı
+      {"\xC7\x98", "\xFC"},                                            // ǘ: its decomposition ü is in the page
+      {"\xE1\xBA\xA0", "A"},                                           // Ạ
+      {"\xE2\x84\xAA\xE2\x84\xAB", "K\xC5"},                           // the Kelvin and Angstrom signs
+      {"caf\xC3\xA9 \xE2\x82\xAC \xC5\x93", "caf\xE9 \x80 \x9C"},        // the page's own: é € œ
+      {"\xE6\x97\xA5 \xCE\xB1 \xE2\x89\xA0 \xF0\x9F\x98\x80", "? ? ? ?"}, // 日 α ≠ 😀: no base letter in the page
+      {"bad \xC3", "bad ?"},
+  };
+  // clang-format on
+  for (const Case& c : cases) EXPECT_EQ(knowledge::typedToCp1252(c.typed), c.taken) << c.typed;
+  // Then the upper-case rule, as the boxes apply it.
+  EXPECT_EQ(knowledge::upperCp1252(knowledge::typedToCp1252("\xC5\x82\xC3\xB3"
+                                                            "d\xC5\xBA")),
+            "L\xD3"
+            "DZ");
+}
+
 // File names come from the file system in UTF-8; a name that is not UTF-8 is
 // kept as it is rather than turned into question marks.
 TEST(Cp1252, FileNamesInTheCodePage) {

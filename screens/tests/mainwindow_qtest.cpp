@@ -3,12 +3,14 @@
 
 // The main window: its frame and controls, the brain list, the first
 // activation, the name box, the door, the exit area and a game played through it.
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/FormWindow.h"
 #include "screens/Look.h"
 #include "screens/MainWindow.h"
 #include "screens/tests/TestSupport.h"
@@ -31,6 +34,17 @@ using conversation::Timer;
 using screens::testing::WorkingFolder;
 
 namespace {
+
+// Where the window's client area belongs: at 71,90 where the framed window
+// fits on the screen there, else moved just enough to fit (FormWindow).
+QRect placeFor(const QWidget& w) {
+  const QRect f = w.frameGeometry(), g = w.geometry();
+  const QMargins frame(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  const QRect available = w.screen()->availableGeometry();
+  const QRect place(placeOnScreen(QPoint(71, 90), QSize(632, 453), frame, available), QSize(632, 453));
+  if (available.contains(QRect(71, 90, 632, 453).marginsAdded(frame))) return QRect(71, 90, 632, 453);
+  return place;
+}
 
 const char* const kGreetingTail =
     " I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is called Word.";
@@ -108,8 +122,16 @@ class MainWindowTest : public QObject {
   void enterByAccessKey();
   void exitArea();
   void wordBoxTakesTextByTheRule();
+  void wordBoxTakesNoMoreThanItsLimit();
   void gameThroughTheWindow();
   void aClickOnTheChosenBrainStartsAnotherGame();
+  void aWholeGameByKeys();
+  void listKeysMoveTheHighlightOnly_data();
+  void listKeysMoveTheHighlightOnly();
+  void aDoubleClickOnABrainStartsOneGame();
+  void accessibleNamesAndRoles_data();
+  void accessibleNamesAndRoles();
+  void theExitAreaCanBePressedByAssistiveTechnology();
   void drawsAtTheScreensPixelRatio();
 };
 
@@ -120,8 +142,10 @@ void MainWindowTest::frame() {
   QCOMPARE(w.windowTitle(), QString::fromLatin1(kMainCaption));
   QVERIFY(w.windowTitle().startsWith(QStringLiteral("   DR. ZARVO")));
   QVERIFY(w.windowTitle().endsWith(QStringLiteral("V8.32  (9-1-2000)")));
-  // 9480 x 6795 twips at 1065, 1350: 632 x 453 pixels at 71, 90; not resizable.
-  QCOMPARE(w.geometry(), QRect(71, 90, 632, 453));
+  // 9480 x 6795 twips at 1065, 1350: 632 x 453 pixels at 71, 90 where it
+  // fits on the screen (on a small or scaled one, as near as fits); not resizable.
+  QCOMPARE(w.geometry(), placeFor(w));
+  if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(w.geometry(), QRect(71, 90, 632, 453));
   QCOMPARE(w.minimumSize(), QSize(632, 453));
   QCOMPARE(w.maximumSize(), QSize(632, 453));
   const Qt::WindowFlags flags = w.windowFlags();
@@ -321,7 +345,9 @@ void MainWindowTest::nameBoxTyping_data() {
       << QString::fromUtf8("zoë œuvre") << QString::fromUtf8("ZOË ŒUVRE");
   QTest::newRow("letters without a capital in the code page stay")
       << QString::fromUtf8("ßµ") << QString::fromUtf8("ßµ");
-  QTest::newRow("characters outside the code page become ?") << QString::fromUtf8("ДŁ☃") << "???";
+  QTest::newRow("letters outside the code page become their base letter")
+      << QString::fromUtf8("łódź ő") << QString::fromUtf8("LÓDZ O");
+  QTest::newRow("other characters outside the code page become ?") << QString::fromUtf8("ДŁ☃") << "?L?";
 }
 
 void MainWindowTest::nameBoxTyping() {
@@ -460,6 +486,32 @@ void MainWindowTest::wordBoxTakesTextByTheRule() {
   QVERIFY(box->toPlainText().isEmpty());
 }
 
+void MainWindowTest::wordBoxTakesNoMoreThanItsLimit() {
+  Fixture f;
+  f.open();
+  WordBox* box = f.window->inputWord();
+  box->show();
+  box->setEnabled(true);
+  box->setFocus();
+  const int max = WordBox::kMaxChars;
+  // A paste takes what fits, in the box's rule...
+  QApplication::clipboard()->setText(QString(max - 2, QLatin1Char('a')) + QStringLiteral("bcdef"));
+  box->paste();
+  QCOMPARE(box->toPlainText(), QString(max - 2, QLatin1Char('A')) + QStringLiteral("BC"));
+  // ... and a full box takes no further key, line break or paste.
+  for (int key : {int(Qt::Key_X), int(Qt::Key_Return)}) QTest::keyClick(box, Qt::Key(key));
+  box->paste();
+  QCOMPARE(box->toPlainText().size(), max);
+  QVERIFY(box->toPlainText().endsWith(QStringLiteral("BC")));
+  // Room made again is taken again, also over a selection.
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClick(box, Qt::Key_Z);
+  QVERIFY(box->toPlainText().endsWith(QStringLiteral("BZ")));
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Q);
+  QCOMPARE(box->toPlainText(), QStringLiteral("Q"));
+}
+
 void MainWindowTest::gameThroughTheWindow() {
   // A lost game taught through the window's own controls: the answers are
   // clicked, the word and question typed; the file is rewritten at the end.
@@ -557,6 +609,210 @@ void MainWindowTest::aClickOnTheChosenBrainStartsAnotherGame() {
   ZARVO_TRY_COMPARE(f.spoken, std::vector<std::string>{"Think of a Other and I will try to Guess it, ready?"});
 }
 
+namespace {
+
+// A key to the widget with the focus, or to the window when none has it.
+void key(MainWindow& w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QWidget* target = w.focusWidget();
+  QTest::keyClick(target ? target : &w, k, m);
+}
+
+// Every armed step runs; the talk clock is left to the caller.
+void settle(MainWindow& w) {
+  ZARVO_TRY_VERIFY(std::all_of(conversation::kAllTimers.begin(), conversation::kAllTimers.end(),
+                               [&w](Timer t) { return t == Timer::Animation || w.gameView().interval(t) == 0; }));
+}
+
+// The talk ticks, run at once until Dr. Zarvo is silent and Yes and No are
+// enabled again; the last one disables them and enables them again in one
+// go, as every tick does while the game waits.
+void talkOut(MainWindow& w) {
+  do {
+    w.conversation().onTimer(Timer::Animation);
+  } while (w.conversation().talkTicks() > 0);
+  w.conversation().onTimer(Timer::Animation);
+}
+
+QWidget* focused(MainWindow& w) { return w.focusWidget(); }
+
+}  // namespace
+
+void MainWindowTest::aWholeGameByKeys() {
+  // The game lost and taught with the keys alone; the focus is where the
+  // next key is wanted at every step.
+  Fixture f({{"Animal.brn", kAnimal}, {"Other.brn", kAnimal}});
+  f.open();
+  QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+  MainWindow& w = *f.window;
+  QListWidget* list = w.brainList();
+  QTest::keyClicks(w.player(), QStringLiteral("bob"));
+  key(w, Qt::Key_E, Qt::AltModifier);
+  // Past the door: the list, its first brain highlighted.
+  ZARVO_TRY_VERIFY(!list->isHidden());
+  QCOMPARE(focused(w), static_cast<QWidget*>(list));
+  QCOMPARE(list->currentRow(), 0);
+  QVERIFY(list->item(0)->isSelected());
+  key(w, Qt::Key_Down);
+  key(w, Qt::Key_Up);
+  // Chosen while Dr. Zarvo still greets: Yes is disabled, and the focus
+  // waits for it rather than passing to the next control (the face).
+  w.conversation().onTimer(Timer::Animation);
+  QVERIFY(!w.yesButton()->isEnabled());
+  key(w, Qt::Key_Return);
+  QCOMPARE(focused(w), static_cast<QWidget*>(nullptr));
+  settle(w);
+  QVERIFY(list->isHidden());
+  QCOMPARE(f.spoken.back(), std::string("Think of a Animal and I will try to Guess it, ready?"));
+  // The game starts on Yes; Yes cannot hold the focus while it is disabled
+  // during the talk, and has it again after.
+  w.conversation().onTimer(Timer::Animation);
+  QVERIFY(!w.yesButton()->isEnabled());
+  QVERIFY(!w.yesButton()->hasFocus());
+  talkOut(w);
+  QCOMPARE(focused(w), static_cast<QWidget*>(w.yesButton()));
+  key(w, Qt::Key_Space);  // ready
+  settle(w);
+  QCOMPARE(f.spoken.back(), std::string("IS IT AN ANIMAL?"));
+  talkOut(w);
+  // The player's own move to No holds through the talk that follows.
+  key(w, Qt::Key_Tab);
+  QCOMPARE(focused(w), static_cast<QWidget*>(w.noButton()));
+  key(w, Qt::Key_Space);  // not an animal
+  settle(w);
+  QCOMPARE(f.spoken.back(), std::string("Am I right?"));
+  talkOut(w);
+  QCOMPARE(focused(w), static_cast<QWidget*>(w.noButton()));
+  key(w, Qt::Key_N, Qt::AltModifier);  // wrong (an access key clicks a moment later)
+  ZARVO_TRY_VERIFY(!w.inputWord()->isHidden());
+  QCOMPARE(focused(w), static_cast<QWidget*>(w.inputWord()));
+  QTest::keyClicks(focused(w), QStringLiteral("sand"));
+  key(w, Qt::Key_Return);
+  settle(w);
+  QTest::keyClicks(focused(w), QStringLiteral("is it fine"));
+  key(w, Qt::Key_Return);
+  settle(w);
+  // The word box goes; Yes takes the answer to the question.
+  QVERIFY(w.inputWord()->isHidden());
+  talkOut(w);
+  QCOMPARE(focused(w), static_cast<QWidget*>(w.yesButton()));
+  key(w, Qt::Key_Y, Qt::AltModifier);  // the question describes SAND
+  ZARVO_TRY_COMPARE(f.spoken.back(), std::string("Thanks BOB, That word has been added to my Brain."));
+  QCOMPARE(f.folder.read("Animal.brn"),
+           QByteArray(" 5 \r\n 1            IS IT AN ANIMAL?\r\n 2            IS IT FINE?\r\n"
+                      " 3            DOG\r\n 4            ROCK\r\n 5            SAND\r\n"));
+  // The list again, on the brain just played.
+  QVERIFY(!list->isHidden());
+  QCOMPARE(focused(w), static_cast<QWidget*>(list));
+  QCOMPARE(list->currentRow(), 0);
+  QVERIFY(list->item(0)->isSelected());
+  // Another brain by its letter, chosen with Space.
+  key(w, Qt::Key_O);
+  QCOMPARE(list->currentRow(), 1);
+  key(w, Qt::Key_Space);
+  settle(w);
+  QCOMPARE(f.spoken.back(), std::string("Think of a Other and I will try to Guess it, ready?"));
+}
+
+void MainWindowTest::listKeysMoveTheHighlightOnly_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<int>("row");
+  QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 1;
+  QTest::newRow("Down past the end") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+  QTest::newRow("Up at the top") << QList<int>{Qt::Key_Up} << 0;
+  QTest::newRow("End") << QList<int>{Qt::Key_End} << 2;
+  QTest::newRow("End, Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0;
+  QTest::newRow("a letter") << QList<int>{Qt::Key_W} << 2;
+}
+
+void MainWindowTest::listKeysMoveTheHighlightOnly() {
+  QFETCH(QList<int>, keys);
+  QFETCH(int, row);
+  Fixture f({{"Animal.brn", kAnimal}, {"Other.brn", kAnimal}, {"Word.brn", kAnimal}});
+  f.enter("");
+  MainWindow& w = *f.window;
+  QListWidget* list = w.brainList();
+  QCOMPARE(focused(w), static_cast<QWidget*>(list));
+  const std::size_t heard = f.spoken.size();
+  for (int k : keys) key(w, Qt::Key(k));
+  QCOMPARE(list->currentRow(), row);
+  QVERIFY(list->item(row)->isSelected());
+  QVERIFY(!list->isHidden());
+  QCOMPARE(w.gameView().interval(Timer::Main), 0);
+  QTest::qWait(1);  // a step armed by mistake would run now
+  QCOMPARE(f.spoken.size(), heard);
+  // Enter on the keypad chooses the highlighted brain.
+  key(w, Qt::Key_Enter, Qt::KeypadModifier);
+  QVERIFY(list->isHidden());
+  QCOMPARE(w.gameView().chosenBrain(), list->item(row)->text().toStdString());
+}
+
+void MainWindowTest::aDoubleClickOnABrainStartsOneGame() {
+  Fixture f({{"Animal.brn", kAnimal}});
+  f.enter("");
+  QListWidget* list = f.window->brainList();
+  const QPoint at = list->viewport()->mapTo(f.window.get(), list->visualItemRect(list->item(0)).center());
+  QTest::mouseDClick(f.window->windowHandle(), Qt::LeftButton, {}, at);
+  settle(*f.window);
+  QTest::qWait(1);
+  QCOMPARE(std::count(f.spoken.begin(), f.spoken.end(), "Think of a Animal and I will try to Guess it, ready?"), 1);
+}
+
+void MainWindowTest::accessibleNamesAndRoles_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("role");
+  QTest::newRow("name box") << "Player"
+                            << "Your name" << int(QAccessible::EditableText);
+  QTest::newRow("door") << "Enter"
+                        << "Enter" << int(QAccessible::Button);
+  QTest::newRow("exit area") << "Exit"
+                             << "Exit" << int(QAccessible::Button);
+  QTest::newRow("brain list") << "brainBox"
+                              << "Brains" << int(QAccessible::List);
+  QTest::newRow("word box") << "InputWord"
+                            << "Your word or question" << int(QAccessible::EditableText);
+  QTest::newRow("Yes") << "Yes"
+                       << "Yes" << int(QAccessible::Button);
+  QTest::newRow("No") << "No"
+                      << "No" << int(QAccessible::Button);
+  QTest::newRow("face") << "face"
+                        << "Dr. Zarvo" << int(QAccessible::Graphic);
+}
+
+void MainWindowTest::accessibleNamesAndRoles() {
+  QFETCH(QString, control);
+  QFETCH(QString, name);
+  QFETCH(int, role);
+  Fixture f;
+  f.open();
+  auto* widget = f.window->findChild<QWidget*>(control);
+  QVERIFY(widget);
+  if (widget->isHidden()) widget->show();  // a picture gets its picture when shown
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+  QVERIFY(a);
+  QCOMPARE(a->text(QAccessible::Name), name);
+  QCOMPARE(int(a->role()), role);
+}
+
+void MainWindowTest::theExitAreaCanBePressedByAssistiveTechnology() {
+  Fixture f;
+  f.open();
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.window->exitArea());
+  QVERIFY(a && a->actionInterface());
+  QCOMPARE(a->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  QVERIFY(!f.logged("end"));
+  a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QVERIFY(f.logged("end"));
+  // Still nothing for the eye or the keys.
+  QCOMPARE(f.window->exitArea()->focusPolicy(), Qt::NoFocus);
+  // The opening text is there to be read.
+  QAccessibleInterface* printed = QAccessible::queryAccessibleInterface(f.window->printLayer());
+  QVERIFY(printed && printed->textInterface());
+  const QString text = printed->textInterface()->text(0, -1);
+  QVERIFY2(text.count(QLatin1Char('\n')) >= 30, qPrintable(text));  // blank lines too
+  QCOMPARE(printed->text(QAccessible::Name), text);
+}
+
 void MainWindowTest::drawsAtTheScreensPixelRatio() {
   // The same layout in device-independent pixels whatever the screen's pixel
   // ratio (run again with QT_SCALE_FACTOR=2); the drawing gets the finer pixels.
@@ -564,7 +820,7 @@ void MainWindowTest::drawsAtTheScreensPixelRatio() {
   f.open();
   const qreal dpr = f.window->devicePixelRatioF();
   if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(dpr, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-  QCOMPARE(f.window->geometry(), QRect(71, 90, 632, 453));
+  QCOMPARE(f.window->geometry(), placeFor(*f.window));
   QCOMPARE(f.window->player()->geometry(), QRect(88, 376, 81, 19));
   const QImage shot = f.window->grab().toImage();
   QCOMPARE(shot.size(), (QSize(632, 453) * dpr));

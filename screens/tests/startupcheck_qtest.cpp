@@ -3,10 +3,14 @@
 
 // The start-up check: the window, the check of the character file, the hand
 // over to the main window, and the instructions when the file is missing.
+#include <QMargins>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <stdexcept>
 
+#include "screens/FormWindow.h"
+#include "screens/Look.h"
 #include "screens/MainWindow.h"
 #include "screens/StartupCheck.h"
 #include "screens/tests/TestSupport.h"
@@ -39,6 +43,8 @@ class StartupCheckTest : public QObject {
 
  private slots:
   void window();
+  void staysOnTheScreen_data();
+  void staysOnTheScreen();
   void handsOver_data();
   void handsOver();
   void instructions_data();
@@ -142,6 +148,39 @@ void StartupCheckTest::instructions() {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&check, &activate);
   QCOMPARE(printedLines(check.printLayer()->printer()), lines);
+}
+
+void StartupCheckTest::staysOnTheScreen_data() {
+  // Both windows open with their client area at 71,90 unless the framed
+  // window would then reach outside the screen's available area.
+  QTest::addColumn<QMargins>("frame");
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QPoint>("at");
+  const QMargins none, openbox(1, 21, 1, 5);
+  QTest::newRow("1280x1024") << openbox << QRect(0, 0, 1280, 1024) << QPoint(71, 90);
+  QTest::newRow("800x600 framed") << openbox << QRect(0, 0, 800, 600) << QPoint(71, 90);
+  // QT_SCALE_FACTOR=2: 1280x1024 is 640x512 logical pixels, 1920x1080 is 960x540.
+  QTest::newRow("640x512 bare") << none << QRect(0, 0, 640, 512) << QPoint(8, 59);
+  QTest::newRow("640x512 framed") << openbox << QRect(0, 0, 640, 512) << QPoint(7, 54);
+  QTest::newRow("960x540 framed") << openbox << QRect(0, 0, 960, 540) << QPoint(71, 82);
+  QTest::newRow("a panel on top") << openbox << QRect(0, 30, 960, 500) << QPoint(71, 72);
+  // Too small to hold it: the available area's top-left corner.
+  QTest::newRow("too small") << openbox << QRect(10, 20, 600, 400) << QPoint(11, 41);
+}
+
+void StartupCheckTest::staysOnTheScreen() {
+  QFETCH(QMargins, frame);
+  QFETCH(QRect, available);
+  QFETCH(QPoint, at);
+  QCOMPARE(placeOnScreen(kWindowGeometry.topLeft(), kWindowGeometry.size(), frame, available), at);
+  // The same in both windows, on the test's own screen.
+  WorkingFolder folder;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  StartupCheck check(QStringLiteral("/nonexistent"));
+  MainWindow main(quietServices());
+  const QPoint expected = placeOnScreen(kWindowGeometry.topLeft(), kWindowGeometry.size(), QMargins(), screen);
+  QCOMPARE(check.geometry().topLeft(), expected);
+  QCOMPARE(main.geometry().topLeft(), expected);
 }
 
 void StartupCheckTest::closingTheInstructionsEndsTheProgram() {

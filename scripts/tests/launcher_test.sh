@@ -7,7 +7,8 @@
 # replaced by the installed one; a taught brain, another brain's old bytes and
 # every other file already there are kept; a missing file is seeded; a failed replacement keeps
 # the old brain and the game still starts.
-#   launcher_test.sh <zarvo-launcher>
+#   launcher_test.sh <zarvo-launcher> [lock]
+# With "lock", only the cases of a save lock held by a game (they wait seconds).
 set -uo pipefail
 LAUNCHER=$(readlink -f "$1")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zarvo-launcher-XXXXXX")
@@ -55,6 +56,37 @@ cp "$WORK/Word.v1" "$game/President.brn"                        # Word's old byt
 printf 'MThd old' >"$game/hitch.mid"                            # not listed
 cp "$game/State.brn" "$WORK/State.taught"
 cp "$game/President.brn" "$WORK/President.kept"
+
+if [ "${2:-}" = lock ]; then
+  # A game saving in the folder holds its lock (flock on the folder). While it
+  # does, the launcher neither checks nor replaces; it waits at most 5 s.
+  ready=$WORK/ready
+  flock "$game" sh -c ": >'$ready'; sleep 1; cp '$WORK/State.taught' '$game/Word.brn'" &
+  holder=$!
+  until [ -e "$ready" ]; do kill -0 "$holder" 2>/dev/null || { fail "the lock holder did not start"; break; }; sleep 0.05; done
+  (cd / && "$prefix/bin/zarvo-launcher") || fail "the launcher failed while a game saved"
+  wait "$holder"
+  [ -e "$HOME/ran" ] || fail "the game did not start after waiting for the lock"
+  cmp -s "$WORK/State.taught" "$game/Word.brn" || fail "the lesson saved under the lock was overwritten"
+
+  # Held longer than the launcher waits: the game starts, nothing is replaced.
+  cp "$WORK/Word.v1" "$game/Word.brn"
+  rm -f "$HOME/ran" "$ready"
+  flock "$game" sh -c ": >'$ready'; sleep 8" &
+  holder=$!
+  until [ -e "$ready" ]; do kill -0 "$holder" 2>/dev/null || { fail "the lock holder did not start"; break; }; sleep 0.05; done
+  (cd / && "$prefix/bin/zarvo-launcher") 2>"$WORK/err" || fail "the launcher failed while the lock was held"
+  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  [ -e "$HOME/ran" ] || fail "the game did not start while another held the lock"
+  cmp -s "$WORK/Word.v1" "$game/Word.brn" || fail "a brain was replaced without the lock"
+  grep -q "saving" "$WORK/err" || fail "the launcher did not say why nothing was updated: $(cat "$WORK/err")"
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+  fi
+  echo "the launcher keeps to the save lock"
+  exit 0
+fi
 
 (cd / && "$prefix/bin/zarvo-launcher") || fail "the launcher failed"
 [ "$(cat "$HOME/ran" 2>/dev/null)" = "$game" ] || fail "the game did not start in $game"

@@ -1,9 +1,9 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The speaking character on screen: place, size, window, shape, balloon, voice,
-// and what happens when its file is bad. Its animations and the balloon's
-// lingering run on a manual clock: the tests move time on, never wait for it.
+// The speaking character in the game window: place, size, shape, balloon,
+// voice, and what happens when its file is bad. Its animations run on a
+// manual clock: the tests move time on, never wait for it.
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -24,21 +24,21 @@ using namespace speech;
 
 namespace {
 
-// The game window's client area on the screen, and the controls of the game
-// screen in client pixels.
-const QPoint kClient(71, 90);
+// Where the game puts the genie's frame (Left 320, Top 220 with the client
+// area counted at 71,90), and the controls of the game screen, in the game
+// window's pixels.
+const QPoint kFrame(320 - 71, 220 - 90);
 struct Control {
   const char* name;
   QRect rect;
-  bool mustStayClear;  // else: should
 };
 // clang-format off
 const Control kControls[] = {
-    {"brain list", QRect(312, 120, 105, 41), true},
-    {"word box", QRect(288, 144, 153, 13), true},
-    {"No", QRect(80, 400, 57, 57), true},
-    {"Yes", QRect(144, 400, 57, 57), true},
-    {"face", QRect(245, 229, 122, 183), false},
+    {"brain list", QRect(312, 120, 105, 41)},
+    {"word box", QRect(288, 144, 153, 13)},
+    {"No", QRect(80, 400, 57, 57)},
+    {"Yes", QRect(144, 400, 57, 57)},
+    {"face", QRect(245, 229, 122, 183)},
 };
 // clang-format on
 
@@ -65,8 +65,23 @@ class CharacterTest : public QObject {
 
   Timing timing() const { return {clock_.get(), random_.get()}; }
 
-  // The game's set-up: load, item, language, size, show; then the place the
-  // game gives it. Waits for the entrance to end.
+  // Stand-ins for the game screen's controls, which the game asks the balloon
+  // to keep clear of.
+  QList<QWidget*> addControls(Character* genie) {
+    QList<QWidget*> controls;
+    for (const Control& c : kControls) {
+      auto* control = new QWidget(game_.get());
+      control->setObjectName(QString::fromLatin1(c.name));
+      control->setGeometry(c.rect);
+      control->show();
+      controls.push_back(control);
+    }
+    genie->keepClear(controls);
+    return controls;
+  }
+
+  // The game's set-up: load, item, language, size, the controls to keep
+  // clear, show; then the place the game gives it. Waits for the entrance to end.
   Character* setUpGenie(bool place = true) {
     if (!agent_->Load("Genie", "Genie.acs")) {
       qWarning("%s", qPrintable(agent_->lastError()));
@@ -76,6 +91,7 @@ class CharacterTest : public QObject {
     genie->LanguageID(1033);
     genie->Height(0);
     genie->Width(0);
+    addControls(genie);
     genie->Show();
     if (place) {
       genie->Left(320);
@@ -95,7 +111,7 @@ class CharacterTest : public QObject {
     random_ = std::make_unique<SeededRandom>();
     game_ = std::make_unique<QWidget>();
     game_->setWindowTitle("game");
-    game_->setGeometry(QRect(kClient, QSize(632, 453)));
+    game_->setGeometry(QRect(71, 90, 632, 453));
     game_->show();
     game_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(game_.get()));
@@ -135,22 +151,21 @@ class CharacterTest : public QObject {
     QVERIFY(genie && genie->hasFigure());
     QCOMPARE(agent_->Item("GENIE"), genie);
     QCOMPARE(genie->naturalSize(), QSize(260, 240));
-    QCOMPARE(genie->window()->geometry(), QRect(320, 220, 260, 240));
+    QCOMPARE(genie->window()->geometry(), QRect(kFrame, QSize(260, 240)));
     QVERIFY(genie->window()->isVisible());
     QCOMPARE(genie->window()->parentWidget(), game_.get());
 
     genie->Left(10);
-    QCOMPARE(genie->window()->pos(), QPoint(10, 220));
-    genie->Top(-30);  // partly off the screen is allowed, as for any window
-    QCOMPARE(genie->window()->pos(), QPoint(10, -30));
+    QCOMPARE(genie->window()->pos(), QPoint(10 - 71, 130));
+    genie->Top(-30);  // partly outside the window is allowed: the window cuts it off
+    QCOMPARE(genie->window()->pos(), QPoint(10 - 71, -30 - 90));
+    QCOMPARE(genie->frameRect(), genie->window()->geometry());
   }
 
-  void standsBesideTheGameUntilPlaced() {
+  void standsInTheGameWindowsCornerUntilPlaced() {
     Character* genie = setUpGenie(false);
     QVERIFY(genie);
-    const QRect figure = genie->window()->figureBounds().translated(genie->window()->pos());
-    QVERIFY(!figure.intersects(game_->frameGeometry()));
-    QVERIFY(genie->window()->screen()->availableGeometry().contains(genie->window()->geometry()));
+    QCOMPARE(genie->window()->geometry(), QRect(QPoint(632 - 260, 453 - 240), QSize(260, 240)));
   }
 
   void resizesWithHeightAndWidth_data() {
@@ -173,7 +188,7 @@ class CharacterTest : public QObject {
     genie->Width(width);
     CharacterWindow* w = genie->window();
     QCOMPARE(w->size(), size);
-    QCOMPARE(w->pos(), QPoint(320, 220));
+    QCOMPARE(w->pos(), kFrame);
     // The figure keeps its place in the frame, stretched with it.
     const double sx = size.width() / 260.0, sy = size.height() / 240.0;
     QVERIFY(qAbs(w->figureRect().x() - 125 * sx) <= 1 && qAbs(w->figureRect().width() - 130 * sx) <= 1);
@@ -182,24 +197,54 @@ class CharacterTest : public QObject {
     QVERIFY(w->figureRect().adjusted(0, 0, 0, 2).contains(w->mask().boundingRect()));
   }
 
-  void floatsWithoutTakingTheFocus() {
+  void drawnInsideTheGameWindow() {
     Character* genie = setUpGenie();
     QVERIFY(genie);
     genie->Speak("Hi");
     emit voice_->textStarted(1, "Hi");
-    for (QWidget* w : {static_cast<QWidget*>(genie->window()), static_cast<QWidget*>(genie->balloon())}) {
-      const Qt::WindowFlags flags = w->windowFlags();
+    QWidget* figure = genie->window();
+    QWidget* balloon = genie->balloon();
+    for (QWidget* w : {figure, balloon}) {
       QVERIFY(w->isVisible());
-      QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-      QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
-      QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-      QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
-      QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+      QVERIFY(!w->isWindow());  // no window of its own: no frame, shadow or taskbar entry
       QCOMPARE(w->parentWidget(), game_.get());
+      QCOMPARE(w->focusPolicy(), Qt::NoFocus);
     }
-    QVERIFY(genie->balloon()->windowFlags().testFlag(Qt::WindowTransparentForInput));
-    // (The offscreen platform activates every window it shows.)
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) QVERIFY(game_->isActiveWindow());
+    QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{game_.get()});
+    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(game_->rect().contains(balloon->geometry()));
+    // Above the game window's other widgets, also those made after it.
+    auto* later = new QWidget(game_.get());
+    later->setGeometry(game_->rect());
+    later->show();
+    genie->Speak("Ho");
+    emit voice_->textStarted(2, "Ho");
+    const QPoint solid = figure->mask().boundingRect().center();
+    QCOMPARE(game_->childAt(figure->mapToParent(solid)), figure);
+    QCOMPARE(game_->childAt(balloon->geometry().center()), later);  // clicks go through the balloon
+
+    // The window moves, and the figure with it; it hides and returns with it.
+    game_->move(game_->pos() + QPoint(150, 60));
+    QCOMPARE(figure->pos(), kFrame);
+    game_->hide();
+    QVERIFY(!figure->isVisible() && !balloon->isVisible());
+    game_->show();
+    QVERIFY(figure->isVisible() && balloon->isVisible());
+  }
+
+  void idleLifePausesWhileTheGameWindowIsHidden() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    CharacterWindow* w = genie->window();
+    game_->hide();
+    QVERIFY(w->isPaused());
+    const std::int64_t events = clock_->eventsRun();
+    clock_->advance(20000);
+    QCOMPARE(clock_->eventsRun(), events);  // nothing woke the program
+    game_->show();
+    QVERIFY(!w->isPaused());
+    const int breath = w->breath();
+    QVERIFY(clock_->advanceUntil([&] { return w->breath() != breath; }, 3200));
   }
 
   void shapeLetsClicksThroughTheEmptyParts() {
@@ -238,6 +283,8 @@ class CharacterTest : public QObject {
       }
     }
     QVERIFY(inside > 100 && outside > 100);
+    // Clicks on the empty parts reach the game window.
+    QCOMPARE(game_->childAt(w->mapToParent(QPoint(2, 2))), nullptr);
   }
 
   void shapeFollowsTheEntrance() {
@@ -248,49 +295,59 @@ class CharacterTest : public QObject {
     genie->Show();
     CharacterWindow* w = genie->window();
     QVERIFY(w->isAppearing());
-    QSet<QRect> shapes;
+    QSet<QByteArray> frames;
     while (w->isAppearing()) {
       QVERIFY(!w->mask().isEmpty());
       QVERIFY(w->figureRect().contains(w->mask().boundingRect()));
-      shapes.insert(w->mask().boundingRect());
+      const QImage frame = w->grab().toImage();
+      frames.insert(QByteArray(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()));
       QVERIFY(clock_->now() < 3000);
       clock_->advance(50);
     }
-    QVERIFY(shapes.size() > 3);  // it moved
+    QVERIFY(frames.size() > 3);  // it moved
     genie->Show();               // a second Show changes nothing
     QVERIFY(!w->isAppearing());
   }
 
-  void balloonGoesBesideTheFigureOnTheScreen_data() {
+  void balloonGoesBesideTheFigureInTheWindow_data() {
     QTest::addColumn<QRect>("figure");
     QTest::addColumn<QPoint>("mouth");
     QTest::addColumn<QSize>("body");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<bool>("tailLeft");
-    const QRect screen(0, 0, 1280, 1024);
+    QTest::addColumn<QList<QRect>>("keepClear");
     const int t = WordBalloon::kTail, g = WordBalloon::kGap;
     // Right of the figure, its top a little above the mouth.
     QTest::newRow("right") << QRect(445, 255, 130, 200) << QPoint(500, 305) << QSize(200, 80)
-                           << QRect(575 + g, 287, 200 + t, 80) << true;
+                           << QRect(575 + g, 287, 200 + t, 80) << true << QList<QRect>{};
     // No room on the right: on the left.
     QTest::newRow("left") << QRect(1100, 255, 130, 200) << QPoint(1150, 305) << QSize(200, 80)
-                          << QRect(1100 - g - 200 - t, 287, 200 + t, 80) << false;
+                          << QRect(1100 - g - 200 - t, 287, 200 + t, 80) << false << QList<QRect>{};
     // Room on neither side: the roomier one, pushed onto the screen.
     QTest::newRow("neither") << QRect(100, 255, 1000, 200) << QPoint(500, 305) << QSize(200, 80)
-                             << QRect(1280 - 200 - t, 287, 200 + t, 80) << true;
+                             << QRect(1280 - 200 - t, 287, 200 + t, 80) << true << QList<QRect>{};
     // Kept within the screen's height.
     QTest::newRow("at the top") << QRect(445, -40, 130, 200) << QPoint(500, 0) << QSize(200, 80)
-                                << QRect(575 + g, 0, 200 + t, 80) << true;
+                                << QRect(575 + g, 0, 200 + t, 80) << true << QList<QRect>{};
     QTest::newRow("at the bottom") << QRect(445, 900, 130, 200) << QPoint(500, 1010) << QSize(200, 80)
-                                   << QRect(575 + g, 1024 - 80, 200 + t, 80) << true;
+                                   << QRect(575 + g, 1024 - 80, 200 + t, 80) << true << QList<QRect>{};
+    // Where the first choice covers a control: the nearest place clear of it,
+    // here a little further left; then also clear of one on the left, below it.
+    const QRect word(288 + 640, 144, 153, 13), list(60 + 640, 100, 40, 60);
+    QTest::newRow("clear of a control") << QRect(940, 100, 130, 200) << QPoint(1000, 140) << QSize(200, 80)
+                                        << QRect(928 - 200 - t, 122, 200 + t, 80) << false << QList<QRect>{word};
+    QTest::newRow("clear of two") << QRect(940, 100, 130, 200) << QPoint(1000, 140) << QSize(200, 80)
+                                  << QRect(938 - 200 - t, 160, 200 + t, 80) << false << QList<QRect>{word, list};
   }
-  void balloonGoesBesideTheFigureOnTheScreen() {
+  void balloonGoesBesideTheFigureInTheWindow() {
     QFETCH(QRect, figure);
     QFETCH(QPoint, mouth);
     QFETCH(QSize, body);
     QFETCH(QRect, rect);
     QFETCH(bool, tailLeft);
-    const BalloonPlacement p = placeBalloon(figure, mouth, body, QRect(0, 0, 1280, 1024));
+    QFETCH(QList<QRect>, keepClear);
+    const BalloonPlacement p = placeBalloon(figure, mouth, body, QRect(0, 0, 1280, 1024),
+                                            std::vector<QRect>(keepClear.begin(), keepClear.end()));
     QCOMPARE(p.rect, rect);
     QCOMPARE(p.tailLeft, tailLeft);
     // The tail leaves the bubble at the mouth's height where it can, and
@@ -313,7 +370,8 @@ class CharacterTest : public QObject {
     WordBalloon* balloon = genie->balloon();
     QVERIFY(clock_->advanceUntil([&] { return balloon->isVisible(); }, 2000));
     QVERIFY(clock_->advanceUntil([&] { return balloon->shownText() == "One two three four"; }, 8000));
-    QVERIFY(clock_->advanceUntil([&] { return !balloon->isVisible(); }, 8000));
+    clock_->advance(10000);
+    QVERIFY(balloon->isVisible());  // the last line stays up
   }
 
   void balloonShowsTheWordsAsHeard_data() {
@@ -409,31 +467,39 @@ class CharacterTest : public QObject {
     emit voice_->wordStarted(1, int(text.indexOf("word59")), 6);
     QVERIFY(balloon->topLine() > middle);
     QCOMPARE(balloon->height(), height);
-    for (const Control& c : kControls) QVERIFY(!balloon->geometry().intersects(c.rect.translated(kClient)));
+    QVERIFY(game_->rect().contains(balloon->geometry()));
+    for (const Control& c : kControls) QVERIFY(!balloon->geometry().intersects(c.rect));
   }
 
-  void balloonHidesAfterTheSpeech() {
+  void balloonKeepsTheLastLineUntilTheAnswer() {
     Character* genie = setUpGenie();
     QVERIFY(genie);
     WordBalloon* balloon = genie->balloon();
-    genie->Speak("Righto!");
-    emit voice_->textStarted(1, "Righto!");  // its word events never come
+    genie->Speak("Is it red?");
+    emit voice_->textStarted(1, "Is it red?");
+    emit voice_->wordStarted(1, 0, 2);
+    // An answer before the line has been spoken to its end leaves it up.
+    genie->playerAnswered();
+    QVERIFY(balloon->isVisible());
     emit voice_->textFinished(1);
     emit voice_->allFinished();
+    clock_->advance(60000);  // however long the player thinks
     QVERIFY(balloon->isVisible());
-    QCOMPARE(balloon->shownText(), QStringLiteral("Righto!"));
-    QVERIFY(clock_->advanceUntil([&] { return !balloon->isVisible(); }, 5000));
+    QCOMPARE(balloon->shownText(), QStringLiteral("Is it red?"));
 
-    // A line that starts while the balloon lingers keeps it up.
-    genie->Speak("One");
-    voice_->playAll(2, "One");
+    // The next line replaces it as it starts.
+    genie->Speak("Righto!");
+    QCOMPARE(balloon->text(), QStringLiteral("Is it red?"));
+    voice_->playAll(2, "Righto!");
+    QCOMPARE(balloon->text(), QStringLiteral("Righto!"));
     emit voice_->allFinished();
-    clock_->advance(300);
-    genie->Speak("Two");
-    voice_->playAll(3, "Two");
-    clock_->advance(WordBalloon::kHideDelayMs + 500);
+    // An answer once it has all been spoken takes it away.
+    genie->playerAnswered();
+    QVERIFY(!balloon->isVisible());
+    genie->Speak("Next");
+    voice_->playAll(3, "Next");
     QVERIFY(balloon->isVisible());
-    QCOMPARE(balloon->text(), QStringLiteral("Two"));
+    QCOMPARE(balloon->text(), QStringLiteral("Next"));
   }
 
   void neverCoversTheGameControls() {
@@ -452,8 +518,8 @@ class CharacterTest : public QObject {
           const QRegion r = opaqueRegion(drawing->render({eyes, mouth, arm}, w->figureRect().size()), 1);
           for (int bob = 0; bob <= 2; ++bob) figure += r.translated(frame + w->figureRect().topLeft() + QPoint(0, bob));
         }
-    QVERIFY(figure.boundingRect().left() >= 440 && figure.boundingRect().right() <= 580);
-    QVERIFY(figure.boundingRect().top() >= 252 && figure.boundingRect().bottom() <= 460);
+    QVERIFY(figure.boundingRect().left() >= 369 && figure.boundingRect().right() <= 509);
+    QVERIFY(figure.boundingRect().top() >= 162 && figure.boundingRect().bottom() <= 370);
 
     // The balloon, for the longest line of the game and for a sentence of four texts.
     genie->Speak(kGreeting);
@@ -463,15 +529,33 @@ class CharacterTest : public QObject {
     const QRect sentence = genie->balloon()->geometry();
 
     for (const Control& c : kControls) {
-      const QRect onScreen = c.rect.translated(kClient);
-      QVERIFY2(!figure.intersects(onScreen), c.name);
-      QVERIFY2(!w->mask().translated(frame).intersects(onScreen), c.name);
-      QVERIFY2(!greeting.intersects(onScreen), c.name);
-      QVERIFY2(!sentence.intersects(onScreen), c.name);
+      QVERIFY2(!figure.intersects(c.rect), c.name);
+      QVERIFY2(!w->mask().translated(frame).intersects(c.rect), c.name);
+      QVERIFY2(!greeting.intersects(c.rect), c.name);
+      QVERIFY2(!sentence.intersects(c.rect), c.name);
     }
-    // Beside the figure, on the screen.
-    QVERIFY(greeting.left() > figure.boundingRect().right());
-    QVERIFY(genie->balloon()->screen()->availableGeometry().contains(sentence));
+    // Beside the figure, inside the window.
+    QVERIFY(greeting.right() < figure.boundingRect().left() || greeting.left() > figure.boundingRect().right());
+    QVERIFY(game_->rect().contains(sentence));
+  }
+
+  void balloonMovesOffAControlThatShows() {
+    Character* genie = setUpGenie();
+    QVERIFY(genie);
+    WordBalloon* balloon = genie->balloon();
+    auto* yes = new QWidget(game_.get());
+    yes->hide();
+    genie->keepClear({yes});
+    genie->Speak("Is it alive?");
+    voice_->playAll(1, "Is it alive?");
+    // A control that shows, or moves, under the balloon: the balloon moves off it.
+    yes->setGeometry(QRect(balloon->geometry().center(), QSize(57, 57)));
+    QVERIFY(balloon->geometry().intersects(yes->geometry()));
+    yes->show();
+    QVERIFY(!balloon->geometry().intersects(yes->geometry()));
+    yes->move(balloon->geometry().topLeft());
+    QVERIFY(!balloon->geometry().intersects(yes->geometry()));
+    QVERIFY(game_->rect().contains(balloon->geometry()));
   }
 
   void balloonFollowsWhenDragged() {
@@ -491,9 +575,16 @@ class CharacterTest : public QObject {
     send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
     send(QEvent::MouseMove, grab + QPoint(-40, 25), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, grab + QPoint(-40, 25), Qt::NoButton);
-    QCOMPARE(w->pos(), QPoint(280, 245));
-    QCOMPARE(genie->frameRect().topLeft(), QPoint(280, 245));
+    QCOMPARE(w->pos(), kFrame + QPoint(-40, 25));
+    QCOMPARE(genie->frameRect().topLeft(), kFrame + QPoint(-40, 25));
     QCOMPARE(genie->balloon()->geometry(), before.translated(-40, 25));
+    // Never out of the game window.
+    const QPoint at = w->mask().boundingRect().center();
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPoint(-2000, 2000), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPoint(-2000, 2000), Qt::NoButton);
+    QCOMPARE(w->geometry(), QRect(QPoint(0, 453 - 240), w->size()));
+    QVERIFY(game_->rect().contains(genie->balloon()->geometry()));
   }
 
   void blinksBreathesAndWavesWhileTalking() {
@@ -502,7 +593,7 @@ class CharacterTest : public QObject {
     CharacterWindow* w = genie->window();
     struct Seen {
       int blinks = 0, longestBlinkMs = 0, waves = 0;
-      QSet<int> tops;  // of the shape: the figure rises and sinks as it breathes
+      QSet<int> tops;  // the figure rises and sinks as it breathes
     };
     auto watch = [&](int ms) {
       Seen seen;
@@ -515,7 +606,7 @@ class CharacterTest : public QObject {
         closedMs = pose.eyes == Eyes::Closed ? closedMs + 10 : 0;
         seen.longestBlinkMs = qMax(seen.longestBlinkMs, closedMs);
         if (pose.arm == Arm::Wave && last.arm == Arm::Rest) ++seen.waves;
-        if (pose.arm == Arm::Rest && pose.eyes == Eyes::Open) seen.tops.insert(w->mask().boundingRect().top());
+        if (pose.arm == Arm::Rest && pose.eyes == Eyes::Open) seen.tops.insert(w->breath());
         last = pose;
       }
       return seen;
@@ -547,7 +638,7 @@ class CharacterTest : public QObject {
     Character* genie = setUpGenie();
     QVERIFY(genie);
     CharacterWindow* w = genie->window();
-    auto picture = [w] { return std::pair(w->pose().key(), w->mask().boundingRect().top()); };
+    auto picture = [w] { return std::pair(w->pose().key(), w->breath()); };
     clock_->advance(1000);
     int wakes = 0, changes = 0;
     for (int t = 0; t < 20000; ++t) {
@@ -613,6 +704,7 @@ class CharacterTest : public QObject {
     genie->LanguageID(1033);
     genie->Height(0);
     genie->Width(0);
+    addControls(genie);
     genie->Show();
     genie->Left(320);
     genie->Top(220);
@@ -622,9 +714,12 @@ class CharacterTest : public QObject {
     voice_->playAll(1, "Is it alive?");
     QVERIFY(genie->balloon()->isVisible());
     QCOMPARE(genie->balloon()->shownText(), QStringLiteral("Is it alive?"));
-    // Where the standard figure's balloon would be: clear of the controls.
-    QVERIFY(genie->balloon()->x() >= 320 + 255);
-    for (const Control& c : kControls) QVERIFY(!genie->balloon()->geometry().intersects(c.rect.translated(kClient)));
+    // Beside where the standard figure would stand, clear of the controls.
+    const QRect b = genie->balloon()->geometry();
+    const QRect standard(kFrame + QPoint(125, 35), QSize(130, 200));
+    QVERIFY(b.right() < standard.left() || b.left() > standard.right());
+    QVERIFY(game_->rect().contains(genie->balloon()->geometry()));
+    for (const Control& c : kControls) QVERIFY(!genie->balloon()->geometry().intersects(c.rect));
   }
 
   void aFailedReloadKeepsTheCharacter() {

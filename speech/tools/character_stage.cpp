@@ -8,20 +8,32 @@
 //
 //   character_stage [--quit-after MS] [--place-after MS] [--background PICTURE]
 //                   [--say TEXT] [FILE.acs]
+//   character_stage --commands [FILE.acs]
 //
 // Without FILE.acs the character comes from the usual chars folder. With
 // --background the window shows that picture (the game's office.gif) under the
 // boxes. --say replaces the greeting. Progress is printed with the time since start, to time screenshots by.
+//
+// With --commands the character is placed at once, silent, and the stage
+// takes one command a line on its standard input, answering each on its
+// standard output once done: `say TEXT` (answered when the text has been
+// spoken), `hide`, `show`, `quit`. It first prints
+// `ready X Y W H`, where the figure can stand in the character's frame, once
+// the entrance is over.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
+#include "speech/CharacterWindow.h"
 #include "speech/SpeakingCharacter.h"
+#include "speech/WordBalloon.h"
 
 #include "platform/AudioOutput.h"
 #include "platform/SpeechEngine.h"
@@ -69,6 +81,57 @@ void say(const char* what) {
   std::printf("%6lld ms  %s\n", static_cast<long long>(sinceStart.elapsed()), what), std::fflush(stdout);
 }
 
+// The --commands mode: see the top of the file.
+int runCommands(QApplication& app, speech::Character* genie) {
+  genie->Left(320);
+  genie->Top(220);
+  auto answer = [](const QString& line) { std::printf("%s\n", qPrintable(line)), std::fflush(stdout); };
+  auto* wait = new QTimer(&app);
+  wait->setInterval(20);
+  QObject::connect(wait, &QTimer::timeout, &app, [=] {
+    speech::CharacterWindow* w = genie->window();
+    if (w && w->isAppearing()) return;
+    wait->stop();
+    const QRect f = w ? w->figureBounds() : QRect();
+    answer(QStringLiteral("ready %1 %2 %3 %4").arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()));
+  });
+  wait->start();
+  auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+  QObject::connect(input, &QSocketNotifier::activated, &app, [=, &app] {
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer - 1);
+    if (n <= 0) {
+      input->setEnabled(false);
+      QApplication::quit();
+      return;
+    }
+    for (const QString& line : QString::fromUtf8(buffer, int(n)).split('\n', Qt::SkipEmptyParts)) {
+      if (line.startsWith(QStringLiteral("say "))) {
+        genie->Speak(line.mid(4).toStdString());
+        // Answered once the balloon shows the whole line.
+        auto* spoken = new QTimer(&app);
+        QObject::connect(spoken, &QTimer::timeout, &app, [=] {
+          if (genie->balloon()->shownText() != line.mid(4)) return;
+          spoken->deleteLater();
+          const QRect b = genie->balloon()->geometry();
+          answer(QStringLiteral("said %1 %2 %3 %4").arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()));
+        });
+        spoken->start(20);
+      } else if (line == QStringLiteral("hide") || line == QStringLiteral("show")) {
+        const bool show = line == QStringLiteral("show");
+        if (genie->window()) genie->window()->setVisible(show);
+        if (!genie->balloon()->text().isEmpty()) genie->balloon()->setVisible(show);
+        answer(line == QStringLiteral("show") ? QStringLiteral("shown") : QStringLiteral("hidden"));
+      } else if (line == QStringLiteral("quit")) {
+        QApplication::quit();
+      } else {
+        answer(QStringLiteral("unknown command: ") + line);
+      }
+    }
+  });
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,9 +143,12 @@ int main(int argc, char** argv) {
   std::string greeting =
       "Hello, BOB I am Zarvo the Zuzo Ruridu. Please scroll down my brain box and select a Brain. The main one is "
       "called Word.";
+  bool commands = false;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == "--quit-after" && i + 1 < args.size()) {
+    if (args[i] == "--commands") {
+      commands = true;
+    } else if (args[i] == "--quit-after" && i + 1 < args.size()) {
       quitAfter = args[++i].toInt();
     } else if (args[i] == "--place-after" && i + 1 < args.size()) {
       placeAfter = args[++i].toInt();
@@ -101,7 +167,7 @@ int main(int argc, char** argv) {
   game.activateWindow();
 
   platform::SpeechEngine engine(platform::AudioOutput::shared());
-  speech::SpeakingCharacter agent(&game, &engine);
+  speech::SpeakingCharacter agent(&game, commands ? nullptr : &engine);
   // As the game window does it.
   if (!agent.Load(QStringLiteral("Genie"), file)) std::printf("load failed: %s\n", qPrintable(agent.lastError()));
   speech::Character* genie = agent.Item(QStringLiteral("Genie"));
@@ -111,6 +177,7 @@ int main(int argc, char** argv) {
   genie->Show();
   say("shown");
 
+  if (commands) return runCommands(app, genie);
   QTimer::singleShot(placeAfter, &game, [genie, greeting] {
     genie->Left(320);
     genie->Top(220);

@@ -182,7 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Issue::DuplicateWord, Severity::Error, 0}, {Issue::TrailingBlank, Severity::Note, 0}}},
         BadBrain{"DeadEndIsANote", brainOf("root: Q?\n  yes: DOG\n  no: ***\n"), {{Issue::DeadEnd, Severity::Note, 0}}},
         BadBrain{"QuestionMarkThenBlank", brainOf("root: Q?\n  yes: IS IT? \n  no: CAT\n"),
-                 {{Issue::TrailingBlank, Severity::Note, 0}}}),
+                 {{Issue::TrailingBlank, Severity::Note, 0}}},
+        // Every cell that holds one, reached or not.
+        BadBrain{"ControlCharacters",
+                 top(5) + rec(1, "IS IT \x1b]0;X\x07" "AN ANIMAL?") + rec(2, "ROCK\tROLL") + rec(3, "DOG") +
+                     rec(5, std::string("LO\0ST", 5)),
+                 {{Issue::Unreachable, Severity::Error, 0},
+                  {Issue::ControlChars, Severity::Note, 0},
+                  {Issue::ControlChars, Severity::Note, 0},
+                  {Issue::ControlChars, Severity::Note, 0}}}),
     [](const testing::TestParamInfo<BadBrain>& info) { return info.param.name; });
 // clang-format on
 

@@ -354,6 +354,74 @@ printf ' 7 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3       
   >"$WORK/want"
 same "play --utf8: the saved brain" "$WORK/want" "$WORK/path/to/Pets.brn"
 
+# --- control characters from a brain made elsewhere, or in its file name: show,
+# stats, check, play and dump on a terminal write them visibly; dump into a pipe
+# writes the exact bytes. Each case is a file name and a word, both as the tool
+# shows them; printf's %b makes the bytes of the file from them.
+C=$WORK/ctrl
+mkdir -p "$C"
+on_terminal() {  # ARGS...: the tool's stdout on a pseudo-terminal (script), into $WORK/out
+  local command
+  command="$(printf '%q ' "$TOOL" "$@") 2>/dev/null"
+  # The terminal ends its lines in CR LF.
+  SHELL=/bin/bash script -q -e -c "$command" /dev/null </dev/null | tr -d '\r' >"$WORK/out" ||
+    fail "zarvo-brain $* on a terminal"
+}
+no_controls() {  # what file: no byte below a blank but TAB and LF, and no DEL
+  local n
+  n=$(LC_ALL=C tr -d '\t\n\040-\176\200-\377' <"$2" | wc -c)
+  [ "$n" -eq 0 ] || fail "$1 writes $n raw control byte(s): $(od -c "$2" | head -4)"
+}
+prompt=' and I will try to Guess it, ready?'
+for row in 'Escape|ROCK\x1b[2J' 'Title|ROCK\x1b]0;PWNED\x07 AND ROLL' 'Bell|ROCK\x07' 'Nul|RO\x00CK' \
+  'Del|ROCK\x7f' 'Tab|ROCK\x09AND ROLL' 'Undefined|ROCK\x9d' 'Na\x1b[2Jme|ROCK'; do
+  name=${row%%|*} word=${row#*|}
+  printf -v file '%b' "$C/$name.brn"
+  printf ' 1 \r\n 1            %b\r\n' "$word" >"$file"
+  run 0 show "$file"
+  printf 'root: %s\n' "$word" >"$WORK/want"
+  same "show $name" "$WORK/want" "$WORK/out"
+  run 0 stats "$file"
+  grep -qxF "brain:        $name" "$WORK/out" || fail "stats $name: $(head -1 "$WORK/out")"
+  no_controls "stats $name" "$WORK/out"
+  run 0 check "$file"
+  no_controls "check $name" "$WORK/out"
+  if [[ $word == *\\x* ]]; then
+    grep -qF "$C/$name.brn: note: node 1 \"$word\" holds " "$WORK/out" &&
+      grep -qxF "$C/$name.brn: ok, 1 note" "$WORK/out" ||
+      fail "check $name does not note the control character: $(cat "$WORK/out")"
+  else
+    grep -qxF "$C/$name.brn: ok" "$WORK/out" || fail "check $name: $(cat "$WORK/out")"
+  fi
+  printf 'y\ny\n' >"$WORK/in"
+  run 0 play "$file"
+  rm -f "$WORK/in"
+  no_controls "play $name" "$WORK/out"
+  grep -qxF "$word" "$WORK/out" && grep -qxF "Think of a $name$prompt" "$WORK/out" ||
+    fail "play $name: $(cat "$WORK/out")"
+  run 0 dump "$file"
+  printf 'top 1\n0\tThink of a %b%s\n1\t%b\n' "$name" "$prompt" "$word" >"$WORK/want"
+  same "dump $name into a pipe" "$WORK/want" "$WORK/out"
+  on_terminal dump "$file"
+  no_controls "dump $name on a terminal" "$WORK/out"
+  printf 'top 1\n0\tThink of a %s%s\n1\t%s\n' "$name" "$prompt" "$word" >"$WORK/want"
+  same "dump $name on a terminal" "$WORK/want" "$WORK/out"
+done
+# In a merge's report and in an error line, as everywhere.
+run 1 merge "$C/Escape.brn" "$C/Bell.brn" --dry-run
+grep -qxF 'node 1: conflict: mine has "ROCK\x1b[2J", theirs has "ROCK\x07"' "$WORK/out" ||
+  fail "merge report: $(cat "$WORK/out")"
+run 1 show "$C/"$'Gone\x1b[2J.brn'
+one_error_line "show of a missing file with an escape in its name"
+grep -qF 'Gone\x1b[2J.brn' "$WORK/err" || fail "error line: $(od -c "$WORK/err" | head -4)"
+# The brain on stdout from merge -o -: exact into a pipe, visible on a terminal.
+run 0 merge "$C/Escape.brn" "$C/Escape.brn" -o -
+printf ' 1 \r\n 1            ROCK\x1b[2J\r\n' >"$WORK/want"
+same "merge -o - into a pipe" "$WORK/want" "$WORK/out"
+on_terminal merge "$C/Escape.brn" "$C/Escape.brn" -o -
+printf ' 1 \n 1            ROCK\\x1b[2J\n' >"$WORK/want"
+same "merge -o - on a terminal" "$WORK/want" "$WORK/out"
+
 # --- under a file-size limit (1 KiB) a save or an output that does not fit fails
 # with one line and exit 1; the old file stays and no temporary file is left.
 limited() {  # EXPECTED_CODE STDOUT ARGS...

@@ -288,11 +288,17 @@ TEST_F(PlayTest, Utf8InAndOut) {
   EXPECT_NE(raw.after.find(knowledge::formatRecord(6, "IS IT \x8CUF?")), std::string::npos) << raw.after;
 }
 
-// A word of a mebibyte goes into the brain whole. (Typed key by key, it once
-// took minutes: every key copied the whole box.)
-TEST_F(PlayTest, VeryLongWordIsLearnedWhole) {
-  const std::string word(1 << 20, 'W');
-  const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\n" + word + "\nis it long\ny\n");
+// The word box takes at most 65535 characters: a longer line is refused with
+// one message and asked again (a brain grown past what the game loads would be
+// lost whole); a line of the most it takes goes into the brain whole. (Typed
+// key by key, such a word once took minutes: every key copied the whole box.)
+TEST_F(PlayTest, LongestWordIsLearnedWholeAndALongerLineIsAskedAgain) {
+  const std::string word(65535, 'W');
+  const Game g = play("Animals.brn", kAnimals, "y\ny\nn\nn\n" + word + "W\n" + word + "\nis it long\ny\n");
   EXPECT_EQ(g.code, tools::kPlayDone) << g.messages;
+  EXPECT_EQ(g.messages.find("not taken: a word holds at most 65535 characters\n"),
+            g.messages.rfind("not taken: a word holds at most 65535 characters\n"))
+      << g.messages;
+  EXPECT_NE(g.messages.find("not taken"), std::string::npos) << g.messages;
   EXPECT_NE(g.after.find(knowledge::formatRecord(13, word)), std::string::npos);
 }
