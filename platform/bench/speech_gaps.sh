@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Copyright (C) 2026 The Zarvo developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Gaps in the voice on a busy machine. A sound server of our own with a null
+# sink; while two busy loops hold two processors, bench_speech_gaps speaks the
+# lines of one game through SDL into that sink and the sink's monitor is
+# recorded. The same lines rendered by the mixer itself are the reference.
+#   bash platform/bench/speech_gaps.sh BUILD_DIR [BUSY_LOOPS]
+# Prints the gap counts. Exits non-zero only when the set-up is broken (no
+# sound server, nothing recorded), never because gaps were found.
+set -euo pipefail
+
+build=${1:?usage: speech_gaps.sh BUILD_DIR [BUSY_LOOPS]}
+loops=${2:-2}
+bench=$build/bin/bench_speech_gaps
+fail() { echo "speech_gaps: $*" >&2; exit 1; }
+
+[ -x "$bench" ] || fail "no $bench (configure with -DZARVO_BENCH=ON)"
+for tool in pulseaudio parecord pactl; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "${SPEECH_GAPS_KEEP:-}" ]; then echo "speech_gaps: recordings kept in $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# The server runs as whoever runs this, with its files in $work; root gets a
+# warning and no system mode, which is what we want here.
+mkdir -p "$work/run"
+export HOME=$work PULSE_RUNTIME_PATH=$work/run XDG_RUNTIME_DIR=$work/run
+export PULSE_SERVER=unix:$work/run/native
+sink=zarvo_gaps
+pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --use-pid-file=no --log-target=stderr \
+  -L "module-null-sink sink_name=$sink format=s16le rate=44100 channels=2" \
+  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/run/native" 2>"$work/pulseaudio.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+pactl info >/dev/null 2>&1 || { cat "$work/pulseaudio.log" >&2; fail "the sound server did not start"; }
+pactl set-default-sink "$sink" || fail "could not make $sink the default sink"
+
+parecord --device="$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw "$work/game.raw" &
+recorder=$!
+pids+=("$recorder")
+sleep 0.5
+
+busy=()
+for _ in $(seq "$loops"); do
+  sh -c 'while :; do :; done' &
+  busy+=($!)
+  pids+=($!)
+done
+echo "speech_gaps: $loops busy loop(s) running; load: $(uptime)"
+status=0
+SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=offscreen "$bench" play || status=$?
+for pid in "${busy[@]}"; do kill "$pid"; done
+sleep 0.3
+kill -INT "$recorder"
+wait "$recorder" 2>/dev/null || true
+[ "$status" -eq 0 ] || fail "bench_speech_gaps play failed (status $status; no sound device?)"
+[ -s "$work/game.raw" ] || fail "nothing was recorded from $sink.monitor"
+
+QT_QPA_PLATFORM=offscreen "$bench" reference "$work/reference.raw" || fail "rendering the reference failed"
+"$bench" compare "$work/game.raw" "$work/reference.raw" || fail "comparing the recordings failed"
