@@ -9,6 +9,7 @@
 #   bash platform/bench/speech_gaps.sh BUILD_DIR [BUSY_LOOPS]
 # Prints the gap counts. Exits non-zero only when the set-up is broken (no
 # sound server, nothing recorded), never because gaps were found.
+# SPEECH_GAPS_KEEP=1 keeps the recordings (the folder is printed).
 set -euo pipefail
 
 build=${1:?usage: speech_gaps.sh BUILD_DIR [BUSY_LOOPS]}
@@ -47,7 +48,15 @@ done
 pactl info >/dev/null 2>&1 || { cat "$work/pulseaudio.log" >&2; fail "the sound server did not start"; }
 pactl set-default-sink "$sink" || fail "could not make $sink the default sink"
 
-parecord --device="$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw "$work/game.raw" &
+# The recorder must keep up under the same load, or what it drops shows as
+# gaps of its own: it runs at a raised priority where that is allowed.
+recorder_nice=()
+if nice -n -15 true 2>/dev/null; then
+  recorder_nice=(nice -n -15)
+else
+  echo "speech_gaps: the recorder runs at normal priority; under load it may drop samples, counted as gaps" >&2
+fi
+"${recorder_nice[@]}" parecord --device="$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw "$work/game.raw" &
 recorder=$!
 pids+=("$recorder")
 sleep 0.5
