@@ -242,7 +242,13 @@ int compare(const char* gamePath, const char* referencePath) {
     std::printf(" (%.1f to %.1f ms)", extra.front() * 1000.0 / AudioOutput::kSampleRate,
                 extra.back() * 1000.0 / AudioOutput::kSampleRate);
   }
-  std::printf("\ndiscontinuities (stretches of speech that differ): %zu\n", discontinuities);
+  std::printf("\n");
+  if (!extra.empty() && std::getenv("SPEECH_GAPS_LIST")) {
+    std::printf("gap lengths in frames:");
+    for (const std::size_t n : extra) std::printf(" %zu", n);
+    std::printf("\n");
+  }
+  std::printf("discontinuities (stretches of speech that differ): %zu\n", discontinuities);
   std::printf("reference silences the game has not got: %zu\n", missing);
   std::printf("speech before the recording began: %.1f ms\n", leadMissing * 1000.0 / AudioOutput::kSampleRate);
   std::printf("gaps: game %zu, reference 0; goal: none\n", extra.size() + discontinuities);
