@@ -6,6 +6,8 @@
 # sink; while two busy loops hold two processors, bench_speech_gaps speaks the
 # lines of one game through SDL into that sink and the sink's monitor is
 # recorded. The same lines rendered by the mixer itself are the reference.
+# One game with the loops in this session, one with the loops in a session of
+# their own (see one_game below).
 #   bash platform/bench/speech_gaps.sh BUILD_DIR [BUSY_LOOPS]
 # Prints the gap counts. Exits non-zero only when the set-up is broken (no
 # sound server, nothing recorded), never because gaps were found.
@@ -56,26 +58,36 @@ if nice -n -15 true 2>/dev/null; then
 else
   echo "speech_gaps: the recorder runs at normal priority; under load it may drop samples, counted as gaps" >&2
 fi
-"${recorder_nice[@]}" parecord --device="$sink.monitor" --format=s16le --rate=44100 --channels=2 --raw "$work/game.raw" &
-recorder=$!
-pids+=("$recorder")
-sleep 0.5
-
-busy=()
-for _ in $(seq "$loops"); do
-  sh -c 'while :; do :; done' &
-  busy+=($!)
-  pids+=($!)
-done
-echo "speech_gaps: $loops busy loop(s) running; load: $(uptime)"
-status=0
-SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=offscreen "$bench" play || status=$?
-for pid in "${busy[@]}"; do kill "$pid"; done
-sleep 0.3
-kill -INT "$recorder"
-wait "$recorder" 2>/dev/null || true
-[ "$status" -eq 0 ] || fail "bench_speech_gaps play failed (status $status; no sound device?)"
-[ -s "$work/game.raw" ] || fail "nothing was recorded from $sink.monitor"
-
 QT_QPA_PLATFORM=offscreen "$bench" reference "$work/reference.raw" || fail "rendering the reference failed"
-"$bench" compare "$work/game.raw" "$work/reference.raw" || fail "comparing the recordings failed"
+
+# One game under load. The busy loops run in the game's session or in one of
+# their own: with the scheduler's automatic grouping by session, loops in the
+# game's own session take their share of the CPU from the game's group, which
+# no priority within the group wins back; loops of another session stand for
+# other programs.
+one_game() {  # name, setsid or nothing
+  local name=$1 how=${2:-} recorder status=0
+  local busy=()
+  "${recorder_nice[@]}" parecord --device="$sink.monitor" --format=s16le --rate=44100 --channels=2 \
+    --raw "$work/$name.raw" &
+  recorder=$!
+  pids+=("$recorder")
+  sleep 0.5
+  for _ in $(seq "$loops"); do
+    $how sh -c 'while :; do :; done' &
+    busy+=($!)
+    pids+=($!)
+  done
+  echo "== speech_gaps: $loops busy loop(s) in $name; load: $(uptime)"
+  SDL_AUDIODRIVER=pulseaudio QT_QPA_PLATFORM=offscreen "$bench" play || status=$?
+  for pid in "${busy[@]}"; do kill "$pid" || fail "busy loop $pid had ended early"; done
+  sleep 0.3
+  kill -INT "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  [ "$status" -eq 0 ] || fail "bench_speech_gaps play failed (status $status; no sound device?)"
+  [ -s "$work/$name.raw" ] || fail "nothing was recorded from $sink.monitor"
+  "$bench" compare "$work/$name.raw" "$work/reference.raw" || fail "comparing the recordings failed"
+}
+command -v setsid >/dev/null || fail "setsid is missing (util-linux)"
+one_game the-same-session
+one_game a-session-of-their-own setsid
