@@ -82,7 +82,12 @@ case "$cmd" in
   bench)
     bash scripts/setup.sh
     configure_and_build build -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON
-    for b in build/bin/bench_*; do echo "== $b"; "$b"; done
+    for b in build/bin/bench_*; do
+      [ "$(basename "$b")" = bench_speech_gaps ] && continue  # run by speech_gaps.sh below
+      echo "== $b"; "$b"
+    done
+    echo "== gaps in the voice under load (a sound server of its own, two busy loops)"
+    bash platform/bench/speech_gaps.sh build
     echo "== start-up, idle load and memory beside a minimal Qt window"
     ZARVO_TRACE_STARTUP=1 bash tests-e2e/bench.sh build 9
     ;;

@@ -79,6 +79,25 @@ void BrainTree::clearCells() {
   written_.clear();
 }
 
+std::vector<int> BrainTree::textIndexes(int last) const {
+  last = std::min<int>(last, static_cast<int>(cells_.size()) - 1);
+  std::vector<int> out;
+  if (last < 1) return out;
+  // Sorting the written cells costs about log2(n) a cell; looking at every
+  // cell up to `last` costs one each.
+  if (written_.size() * 16 < static_cast<std::size_t>(last)) {
+    for (const std::int32_t i : written_) {
+      if (i >= 1 && i <= last && !cells_[static_cast<std::size_t>(i)].empty()) out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  for (int i = 1; i <= last; ++i) {
+    if (!cells_[static_cast<std::size_t>(i)].empty()) out.push_back(i);
+  }
+  return out;
+}
+
 void BrainTree::swap(BrainTree& other) noexcept {
   cells_.swap(other.cells_);
   written_.swap(other.written_);

@@ -65,6 +65,11 @@ class BrainTree {
   // not the size of the table.
   void clearCells();
 
+  // The cells 1..last that hold a text, in rising order. Costs the number of
+  // cells written, not `last`, when few are (a deep brain holds few of the
+  // cells below its top index).
+  std::vector<int> textIndexes(int last) const;
+
   void swap(BrainTree& other) noexcept;
 
  private:

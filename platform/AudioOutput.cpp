@@ -37,8 +37,7 @@ void silenceAlsa() {
   (void)done;
 }
 
-constexpr int kDeviceFrames = 1024;  // about 23 ms a callback
-constexpr int kClockFrames = 441;    // 10 ms a tick of the stand-in clock
+constexpr int kClockFrames = 441;  // 10 ms a tick of the stand-in clock
 
 }  // namespace
 
@@ -86,7 +85,7 @@ SDL_AudioSpec wantedSpec(void* self, SDL_AudioCallback callback) {
   want.freq = AudioOutput::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = AudioOutput::kChannels;
-  want.samples = kDeviceFrames;
+  want.samples = AudioOutput::kDeviceFrames;
   want.callback = callback;
   want.userdata = self;
   return want;
@@ -215,8 +214,17 @@ void AudioOutput::wake() {
 }
 
 bool AudioOutput::anyBusy() {
-  std::lock_guard lock(mutex_);
-  return std::any_of(sources_.begin(), sources_.end(), [](const AudioSource* s) { return s->busy(); });
+  readers_.fetch_add(1);
+  bool busy = false;
+  for (const auto& slot : sources_) {
+    const AudioSource* s = slot.load();
+    if (s && s->busy()) {
+      busy = true;
+      break;
+    }
+  }
+  readers_.fetch_sub(1);
+  return busy;
 }
 
 void AudioOutput::keep() {
@@ -260,16 +268,38 @@ void AudioOutput::sdlCallback(void* self, std::uint8_t* stream, int len) {
   static_cast<AudioOutput*>(self)->render(reinterpret_cast<float*>(stream), frames);
 }
 
-void AudioOutput::addSource(AudioSource* source) {
-  std::lock_guard lock(mutex_);
-  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) {
-    sources_.push_back(source);
+bool AudioOutput::addSource(AudioSource* source) {
+  std::lock_guard lock(editMutex_);
+  std::atomic<AudioSource*>* free = nullptr;
+  for (auto& slot : sources_) {
+    AudioSource* s = slot.load();
+    if (s == source) return true;
+    if (!s && !free) free = &slot;
   }
+  if (!free) return false;
+  free->store(source);
+  return true;
 }
 
 void AudioOutput::removeSource(AudioSource* source) {
-  std::lock_guard lock(mutex_);
-  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+  std::lock_guard lock(editMutex_);
+  bool found = false;
+  for (auto& slot : sources_) {
+    if (slot.load() == source) {
+      slot.store(nullptr);
+      found = true;
+    }
+  }
+  if (!found) return;
+  // A reader that saw the source counted itself before it looked: once none is
+  // left, no mix() or busy() of the source is under way or can begin.
+  for (int spins = 0; readers_.load() != 0; ++spins) {
+    if (spins < 100) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
 }
 
 void AudioOutput::render(float* out, int frames) {
@@ -277,8 +307,12 @@ void AudioOutput::render(float* out, int frames) {
   const int samples = frames * kChannels;
   std::fill(out, out + samples, 0.0f);
   {
-    std::lock_guard lock(mutex_);
-    for (AudioSource* s : sources_) s->mix(out, frames);
+    std::lock_guard rendering(renderMutex_);
+    readers_.fetch_add(1);
+    for (const auto& slot : sources_) {
+      if (AudioSource* s = slot.load()) s->mix(out, frames);
+    }
+    readers_.fetch_sub(1);
   }
   for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   position_.fetch_add(frames, std::memory_order_acq_rel);

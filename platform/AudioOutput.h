@@ -8,25 +8,28 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace platform {
 
 // Something that makes sound: the voice, the music. The mixer calls mix() on its
-// own thread (SDL's audio thread, or whoever calls render()). mix() adds
-// `frames` interleaved frames of AudioOutput::kChannels samples each into `out`
-// (it must not overwrite what is there) and must not block for long while the
-// output is driven by a device.
+// own thread (SDL's audio thread, or whoever calls render()), one call at a
+// time. mix() adds `frames` interleaved frames of AudioOutput::kChannels
+// samples each into `out` (it must not overwrite what is there). While the
+// output is driven by a device, mix() must never wait for another thread: what
+// is not ready is left out (a gap), since a late device buffer is a gap too, and
+// a longer one.
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
   virtual void mix(float* out, int frames) = 0;
   // True while the source has something to play (or is about to): an output
   // that closes its device when idle keeps it open for it. Called on the
-  // output's own thread; must not call back into the output.
+  // output's keeper thread, possibly while mix() runs; must not call back into
+  // the output.
   virtual bool busy() const { return true; }
 };
 
@@ -37,8 +40,10 @@ class AudioSource {
 // all: its owner pulls audio with render(), as fast as it likes.
 //
 // Sources are held by pointer and must stay alive until removed. add/remove may
-// be called from any thread; once removeSource() returns, the mixer no longer
-// calls that source.
+// be called from any thread but the mixer's; once removeSource() returns, the
+// mixer no longer calls that source. The mixer itself takes no lock that
+// another thread holds for more than the moment a source is added or removed
+// (a device buffer that comes late is heard as a gap).
 //
 // An output may close its device while nothing plays (closeWhenIdle(); the
 // shared one does): a device that stands open costs its thread's wake-ups even
@@ -48,6 +53,12 @@ class AudioOutput {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
+  // Frames the device asks for at a time, which is also about what it holds:
+  // 46 ms, enough to ride out a busy machine keeping the sound thread off the
+  // processor for a while, and short of half a talk tick.
+  static constexpr int kDeviceFrames = 2048;
+  // Sources one output mixes at most.
+  static constexpr int kMaxSources = 16;
 
   // The process-wide output, opened on first use. Call it once early in main()
   // so the device is ready before the first sound; it lives until the program
@@ -78,7 +89,9 @@ class AudioOutput {
   // The device (or the stand-in clock) is running.
   bool isDeviceOpen() const { return deviceOn_.load(std::memory_order_acquire); }
 
-  void addSource(AudioSource* source);
+  // False (and nothing added) when kMaxSources are mixed already.
+  bool addSource(AudioSource* source);
+  // Waits for a mix() of `source` under way to end.
   void removeSource(AudioSource* source);
 
   // Mixes `frames` frames of every source into `out` (interleaved, kChannels
@@ -114,8 +127,12 @@ class AudioOutput {
   void waitProbed() const;
   static void sdlCallback(void* self, std::uint8_t* stream, int len);
 
-  std::mutex mutex_;  // guards sources_; held while the sources mix
-  std::vector<AudioSource*> sources_;
+  // The sources, read without a lock: a slot is cleared to remove its source,
+  // and removeSource() then waits until no reader that may have seen it is left.
+  std::array<std::atomic<AudioSource*>, kMaxSources> sources_{};
+  std::atomic<int> readers_{0};
+  std::mutex editMutex_;    // one add or remove at a time
+  std::mutex renderMutex_;  // one render() at a time; taken by renderers only
   std::atomic<std::int64_t> position_{0};
   std::uint32_t device_ = 0;
   bool sdlAudioInitialised_ = false;

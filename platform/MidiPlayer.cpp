@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -101,7 +102,9 @@ struct MidiPlayer::Impl final : AudioSource {
   AudioOutput& out;
   std::string soundFontPath;
 
-  mutable std::mutex mutex;  // guards everything below; held while rendering
+  // Guards everything below; held while rendering, which on a device skips a
+  // buffer rather than wait for it.
+  mutable std::mutex mutex;
   std::condition_variable loaded;
   std::thread loader;  // loads the soundfont, off the caller's thread
   bool loading = false;
@@ -172,13 +175,15 @@ struct MidiPlayer::Impl final : AudioSource {
       name.clear();
       if (synth) start(bytes, file);
     }
+    publishBusy();
     loaded.notify_all();
   }
 
-  bool busy() const override {
-    std::lock_guard lock(mutex);
-    return sounding || !waiting.empty();
-  }
+  // busy() is asked while the mixer may hold the mutex, and the other way
+  // round: it reads what the last change under the mutex left here.
+  std::atomic<bool> busyNow{false};
+  void publishBusy() { busyNow.store(sounding || !waiting.empty(), std::memory_order_release); }
+  bool busy() const override { return busyNow.load(std::memory_order_acquire); }
 
   bool playing() const {
     return player && sounding && tailLeft < 0 && fl().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
@@ -234,6 +239,12 @@ struct MidiPlayer::Impl final : AudioSource {
 
   std::uint32_t playBytes(std::vector<char> bytes, const std::string& file) {
     std::lock_guard lock(mutex);
+    const std::uint32_t result = playLocked(std::move(bytes), file);
+    publishBusy();
+    return result;
+  }
+
+  std::uint32_t playLocked(std::vector<char> bytes, const std::string& file) {
     const bool same = lower(name) == lower(file);
     if (same && (playing() || !waiting.empty())) return mci::kOk;
     if (synth) return start(bytes, file);
@@ -246,42 +257,62 @@ struct MidiPlayer::Impl final : AudioSource {
   }
 
   std::uint32_t stop(const std::string& file) {
-    std::lock_guard lock(mutex);
-    // Also in the last notes' ring after the end, and before the soundfont is in.
-    const bool waits = !waiting.empty();
+    Released gone;
     std::uint32_t result = mci::kDeviceNotOpen;
-    if ((waits || (player && sounding)) && lower(name) == lower(file)) {
-      dropPlayer();
-      result = mci::kOk;
+    {
+      std::lock_guard lock(mutex);
+      // Also in the last notes' ring after the end, and before the soundfont is in.
+      const bool waits = !waiting.empty();
+      if ((waits || (player && sounding)) && lower(name) == lower(file)) {
+        dropPlayer();
+        result = mci::kOk;
+      }
+      if (!sounding && waiting.empty()) gone = release();
+      publishBusy();
     }
-    if (!sounding && waiting.empty()) release();
+    gone.free();  // outside the mutex: the mixer need not wait for it
     return result;
   }
 
+  // What release() took away, to be deleted once the mutex is let go.
+  struct Released {
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    void free() {
+      if (player) fl().delete_fluid_player(player);
+      if (synth) fl().delete_fluid_synth(synth);
+      if (settings) fl().delete_fluid_settings(settings);
+#if defined(__GLIBC__)
+      if (synth) malloc_trim(0);  // hand the freed samples back to the system
+#endif
+    }
+  };
+
   // Nothing plays: the synth and its soundfont (several megabytes) go until
   // the next tune, which loads them again. Called with the mutex held.
-  void release() {
-    if (loading || !synth) return;
-    if (player) {
-      fl().delete_fluid_player(player);
-      player = nullptr;
-    }
-    fl().delete_fluid_synth(synth);
-    fl().delete_fluid_settings(settings);
+  Released release() {
+    if (loading || !synth) return {};
+    Released gone{settings, synth, player};
+    player = nullptr;
     synth = nullptr;
     settings = nullptr;
     name.clear();
-#if defined(__GLIBC__)
-    malloc_trim(0);  // hand the freed samples back to the system
-#endif
+    return gone;
   }
 
   void mix(float* buffer, int frames) override {
-    std::unique_lock lock(mutex);
-    // Driven by render() rather than a device: wait for the soundfont
-    // instead of leaving the start of the tune out.
-    if (!waiting.empty() && !out.isRealTime()) {
-      loaded.wait_for(lock, std::chrono::seconds(10), [this] { return !loading; });
+    std::unique_lock lock(mutex, std::defer_lock);
+    if (out.isRealTime()) {
+      // A command holds the mutex only while it starts or stops a tune; the
+      // tune then goes on from where it was one buffer later. Waiting for it
+      // would make the whole buffer late, the voice's too.
+      if (!lock.try_lock()) return;
+    } else {
+      lock.lock();
+      // Driven by render() rather than a device: wait for the soundfont
+      // instead of leaving the start of the tune out.
+      if (!waiting.empty()) loaded.wait_for(lock, std::chrono::seconds(10), [this] { return !loading; });
     }
     int done = 0;
     while (sounding && synth && done < frames) {
@@ -301,6 +332,7 @@ struct MidiPlayer::Impl final : AudioSource {
         sounding = false;
       }
     }
+    publishBusy();
   }
 };
 

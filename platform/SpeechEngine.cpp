@@ -4,19 +4,23 @@
 // The voice: espeak-ng on one worker thread, heard through the mixer.
 #include "platform/SpeechEngine.h"
 
-#include <QMetaObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "platform/AudioOutput.h"
 #include "knowledge/Cp1252.h"
@@ -37,18 +41,62 @@ constexpr int kMouthFrames = AudioOutput::kSampleRate * 30 / 1000;   // one mout
 // How long a render() caller waits for the voice before leaving a gap.
 constexpr auto kRenderWait = std::chrono::seconds(2);
 
-// One text on its way from speak() to the ear. `text` and `words` are fixed at
-// speak(); the rest is filled by the worker under Channel::mutex.
+// Samples of a text, in blocks that never move once written, so that the
+// mixer reads them while the worker writes more.
+struct Block {
+  static constexpr std::size_t kFrames = 8192;
+  float samples[kFrames];
+  std::atomic<Block*> next{nullptr};
+};
+
+// One text on its way from speak() to the ear. `id` and `words` are fixed at
+// speak(). The worker alone writes the samples and marks and publishes them
+// through the counts; the mixer reads up to the counts. Nothing here takes a
+// lock, so the mixer never waits for the thread that writes.
 struct Utterance {
   int id = 0;
   std::vector<WordSpan> words;
-  std::vector<float> samples;  // mono, AudioOutput::kSampleRate
   struct Mark {
     std::int64_t frame;
     int word;  // index into words
   };
-  std::vector<Mark> marks;  // in frame order
-  bool done = false;        // no more samples or marks will come
+  // One slot per word: a word is marked at most once, in order.
+  std::vector<Mark> marks;
+  std::atomic<std::size_t> markCount{0};
+  std::atomic<Block*> first{nullptr};
+  std::atomic<std::size_t> frames{0};     // mono, AudioOutput::kSampleRate
+  std::atomic<bool> done{false};          // no more samples or marks will come
+  std::atomic<Utterance*> next{nullptr};  // the text spoken after this one
+
+  // The worker's side.
+  std::vector<std::unique_ptr<Block>> blocks;
+  void append(const float* data, std::size_t n) {
+    std::size_t total = frames.load(std::memory_order_relaxed);
+    while (n > 0) {
+      if (total == blocks.size() * Block::kFrames) {  // every block is full
+        auto block = std::make_unique<Block>();
+        if (blocks.empty()) {
+          first.store(block.get(), std::memory_order_release);
+        } else {
+          blocks.back()->next.store(block.get(), std::memory_order_release);
+        }
+        blocks.push_back(std::move(block));
+      }
+      const std::size_t used = total % Block::kFrames;
+      const std::size_t k = std::min(n, Block::kFrames - used);
+      std::copy(data, data + k, blocks.back()->samples + used);
+      data += k;
+      n -= k;
+      total += k;
+    }
+    frames.store(total, std::memory_order_release);
+  }
+  void mark(std::int64_t frame, int word) {
+    const std::size_t k = markCount.load(std::memory_order_relaxed);
+    if (k >= marks.size()) return;
+    marks[k] = {frame, word};
+    markCount.store(k + 1, std::memory_order_release);
+  }
 };
 
 // What the mixer tells the engine's thread, in the order it was heard.
@@ -60,24 +108,69 @@ struct Note {
   double level = 0.0;
 };
 
+// Notes from the mixer to the engine's thread: one writer, one reader, no lock.
+class NoteRing {
+ public:
+  static constexpr std::size_t kSize = 8192;
+  std::size_t room() const {
+    return kSize - (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire));
+  }
+  // The mixer: only after room() said there is room.
+  void push(const Note& n) {
+    const std::size_t h = head_.load(std::memory_order_relaxed);
+    notes_[h % kSize] = n;
+    head_.store(h + 1, std::memory_order_release);
+  }
+  bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
+  // The engine's thread.
+  void takeAll(std::vector<Note>& into) {
+    const std::size_t h = head_.load(std::memory_order_acquire);
+    std::size_t t = tail_.load(std::memory_order_relaxed);
+    for (; t != h; ++t) into.push_back(notes_[t % kSize]);
+    tail_.store(t, std::memory_order_release);
+  }
+
+ private:
+  std::array<Note, kSize> notes_{};
+  std::atomic<std::size_t> head_{0};
+  std::atomic<std::size_t> tail_{0};
+};
+
 // The state shared by the engine (its own thread), the worker and the mixer.
 struct Channel {
-  std::mutex mutex;
+  std::atomic<bool> closed{false};
+  // The texts in speaking order, a list that the engine's thread extends and
+  // the mixer walks; `head` stands before the first text, as if heard.
+  Utterance head;
+  std::atomic<std::int64_t> queued{0};  // texts put on the list
+  std::atomic<std::int64_t> heard{0};   // texts the mixer has finished
+
+  // For a mixer without a device only, which waits for the worker.
+  std::mutex dataMutex;
   std::condition_variable dataArrived;
-  bool closed = false;
-  std::deque<std::shared_ptr<Utterance>> queue;  // front: being heard or next
+  void arrived() {
+    { std::lock_guard lock(dataMutex); }
+    dataArrived.notify_all();
+  }
 
-  // Playback, advanced by the mixer.
-  bool frontStarted = false;
-  std::size_t offset = 0;    // frames of the front text heard
-  std::size_t nextMark = 0;  // first mark of the front text not yet passed
-  std::int64_t pause = 0;    // frames of silence still owed before the next text
-  double mouthSum = 0.0;
-  int mouthCount = 0;
-
-  std::vector<Note> notes;
-  bool wakePending = false;
-  std::function<void()> wake;  // asks the engine's thread to deliver notes
+  NoteRing notes;
+  std::atomic<bool> wakePending{false};
+  int wakeFd = -1;  // an eventfd the engine's thread watches for notes
+  Channel() {
+    head.done = true;
+    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  }
+  ~Channel() {
+    if (wakeFd >= 0) ::close(wakeFd);
+  }
+  // The mixer: asks the engine's thread to take the notes. A write to an
+  // eventfd takes no lock that thread could hold.
+  void wake() {
+    if (wakePending.exchange(true)) return;
+    const std::uint64_t one = 1;
+    const ssize_t written = wakeFd >= 0 ? ::write(wakeFd, &one, sizeof one) : 0;
+    (void)written;  // cannot fail short of a full counter, which is awake anyway
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -184,6 +277,7 @@ class Worker {
     Job* job;
     Resampler resampler;
     int lastWord = -1;
+    std::int64_t lastMark = 0;  // marks never go back
   };
 
   void run() {
@@ -213,10 +307,7 @@ class Worker {
     }
   }
 
-  bool cancelled(const Job& job) {
-    std::lock_guard lock(job.channel->mutex);
-    return job.channel->closed;
-  }
+  static bool cancelled(const Job& job) { return job.channel->closed.load(std::memory_order_acquire); }
   bool stopping() {
     std::lock_guard lock(mutex_);
     return stop_;
@@ -234,17 +325,13 @@ class Worker {
         es().espeak_Synth(job.utf8.c_str(), job.utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &ctx);
         std::vector<float> tail;
         ctx.resampler.finish(tail);
-        std::lock_guard lock(ch.mutex);
-        u.samples.insert(u.samples.end(), tail.begin(), tail.end());
+        u.append(tail.data(), tail.size());
       } else {
         standIn(job);
       }
     }
-    {
-      std::lock_guard lock(ch.mutex);
-      u.done = true;
-    }
-    ch.dataArrived.notify_all();
+    u.done.store(true, std::memory_order_release);
+    ch.arrived();
   }
 
   // Without a voice: silence of a short nominal length, the words spread over it.
@@ -254,10 +341,10 @@ class Worker {
     const std::int64_t frames =
         std::clamp<std::int64_t>(static_cast<std::int64_t>(chars) * AudioOutput::kSampleRate * 30 / 1000,
                                  AudioOutput::kSampleRate / 10, AudioOutput::kSampleRate * 3);
-    std::lock_guard lock(job.channel->mutex);
-    u.samples.assign(static_cast<std::size_t>(frames), 0.0f);
     const auto n = static_cast<std::int64_t>(u.words.size());
-    for (std::int64_t i = 0; i < n; ++i) u.marks.push_back({i * frames / n, static_cast<int>(i)});
+    for (std::int64_t i = 0; i < n; ++i) u.mark(i * frames / n, static_cast<int>(i));
+    const std::vector<float> silence(static_cast<std::size_t>(frames), 0.0f);
+    u.append(silence.data(), silence.size());
   }
 
   void applyVoice(const VoiceSettings& v) {
@@ -286,23 +373,18 @@ class Worker {
     Utterance& u = *job.utterance;
     std::vector<float> fresh;
     if (wav && numSamples > 0) ctx->resampler.push(wav, numSamples, fresh);
-    bool abort = false;
-    {
-      std::lock_guard lock(ch.mutex);
-      abort = ch.closed;
-      for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
-        if (e->type != espeakEVENT_WORD || e->text_position <= 0) continue;
-        const int word = wordAtOrAfter(u.words, e->text_position - 1);
-        if (word < 0 || word <= ctx->lastWord) continue;
-        ctx->lastWord = word;
-        const std::int64_t frame = static_cast<std::int64_t>(e->sample) * AudioOutput::kSampleRate / ctx->worker->rate_;
-        const std::int64_t floor = u.marks.empty() ? 0 : u.marks.back().frame;
-        u.marks.push_back({std::max(frame, floor), word});
-      }
-      u.samples.insert(u.samples.end(), fresh.begin(), fresh.end());
+    for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+      if (e->type != espeakEVENT_WORD || e->text_position <= 0) continue;
+      const int word = wordAtOrAfter(u.words, e->text_position - 1);
+      if (word < 0 || word <= ctx->lastWord) continue;
+      ctx->lastWord = word;
+      const std::int64_t frame = static_cast<std::int64_t>(e->sample) * AudioOutput::kSampleRate / ctx->worker->rate_;
+      ctx->lastMark = std::max(frame, ctx->lastMark);
+      u.mark(ctx->lastMark, word);
     }
-    ch.dataArrived.notify_all();
-    return (abort || ctx->worker->stopping()) ? 1 : 0;
+    u.append(fresh.data(), fresh.size());
+    ch.arrived();
+    return (cancelled(job) || ctx->worker->stopping()) ? 1 : 0;
   }
 
   std::mutex mutex_;
@@ -325,91 +407,117 @@ class Voice final : public AudioSource {
   Voice(std::shared_ptr<Channel> channel, const AudioOutput& out) : channel_(std::move(channel)), out_(out) {}
 
   bool busy() const override {
-    std::lock_guard lock(channel_->mutex);
-    return !channel_->closed && (!channel_->queue.empty() || channel_->pause > 0 || !channel_->notes.empty());
+    const Channel& ch = *channel_;
+    return !ch.closed.load() &&
+           (ch.queued.load() != ch.heard.load() || pause_.load(std::memory_order_relaxed) > 0 || !ch.notes.empty());
   }
 
   void mix(float* out, int frames) override {
     Channel& ch = *channel_;
-    std::unique_lock lock(ch.mutex);
+    // Room for the notes of this call: the engine's thread only makes more.
+    std::size_t room = ch.notes.room();
+    auto note = [&](const Note& n) {
+      ch.notes.push(n);
+      --room;
+    };
+    std::int64_t pause = pause_.load(std::memory_order_relaxed);
     int done = 0;
-    while (done < frames && !ch.closed) {
-      if (ch.queue.empty()) {
-        ch.pause = std::max<std::int64_t>(0, ch.pause - (frames - done));
-        break;
-      }
-      if (ch.pause > 0) {
-        const int n = static_cast<int>(std::min<std::int64_t>(ch.pause, frames - done));
-        ch.pause -= n;
-        done += n;
-        continue;
-      }
-      Utterance& u = *ch.queue.front();
-      if (!ch.frontStarted) {
-        ch.frontStarted = true;
-        ch.offset = 0;
-        ch.nextMark = 0;
-        ch.mouthSum = 0.0;
-        ch.mouthCount = 0;
-        ch.notes.push_back({Note::Started, u.id});
-      }
-      const std::size_t available = u.samples.size() - ch.offset;
-      if (available == 0) {
-        if (u.done) {
-          finishFront(ch);
+    while (done < frames && !ch.closed.load(std::memory_order_acquire)) {
+      if (!at_) {
+        Utterance* next = last_->next.load(std::memory_order_acquire);
+        if (!next) {
+          pause = std::max<std::int64_t>(0, pause - (frames - done));
+          break;
+        }
+        if (pause > 0) {
+          const int n = static_cast<int>(std::min<std::int64_t>(pause, frames - done));
+          pause -= n;
+          done += n;
           continue;
         }
-        if (out_.isRealTime()) break;  // not made yet: a gap rather than a stall
-        const std::size_t have = u.samples.size();
+        if (room < 1) break;
+        at_ = next;
+        offset_ = 0;
+        inBlock_ = 0;
+        block_ = nullptr;
+        nextMark_ = 0;
+        mouthSum_ = 0.0;
+        mouthCount_ = 0;
+        note({Note::Started, at_->id});
+      }
+      Utterance& u = *at_;
+      // Every note this text can still leave, and its end.
+      const std::size_t need = u.words.size() + 4;
+      const bool complete = u.done.load(std::memory_order_acquire);
+      const std::size_t have = u.frames.load(std::memory_order_acquire);
+      if (have == offset_) {
+        if (complete) {
+          if (room < need) break;
+          finishFront(note, pause);
+          continue;
+        }
+        if (out_.isRealTime()) break;  // not made yet: a gap rather than a late buffer
+        std::unique_lock lock(ch.dataMutex);
         if (!ch.dataArrived.wait_for(lock, kRenderWait,
-                                     [&] { return ch.closed || u.done || u.samples.size() > have; })) {
+                                     [&] { return ch.closed.load() || u.done.load() || u.frames.load() > have; })) {
           break;
         }
         continue;
       }
-      const int n = static_cast<int>(std::min<std::size_t>(available, frames - done));
+      const std::size_t marks = u.markCount.load(std::memory_order_acquire);
+      const int n = static_cast<int>(std::min<std::size_t>(have - offset_, frames - done));
       float* dst = out + static_cast<std::ptrdiff_t>(done) * AudioOutput::kChannels;
-      for (int i = 0; i < n; ++i) {
-        const auto frame = static_cast<std::int64_t>(ch.offset) + i;
-        while (ch.nextMark < u.marks.size() && u.marks[ch.nextMark].frame <= frame) {
-          const WordSpan& w = u.words[u.marks[ch.nextMark].word];
-          ch.notes.push_back({Note::Word, u.id, w.position, w.length});
-          ++ch.nextMark;
+      int i = 0;
+      for (; i < n && room >= need; ++i) {
+        if (!block_) {
+          block_ = u.first.load(std::memory_order_acquire);
+        } else if (inBlock_ == Block::kFrames) {
+          block_ = block_->next.load(std::memory_order_acquire);
+          inBlock_ = 0;
         }
-        const float v = u.samples[ch.offset + i];
+        const auto frame = static_cast<std::int64_t>(offset_);
+        while (nextMark_ < marks && u.marks[nextMark_].frame <= frame) {
+          const WordSpan& w = u.words[u.marks[nextMark_].word];
+          note({Note::Word, u.id, w.position, w.length});
+          ++nextMark_;
+        }
+        const float v = block_->samples[inBlock_++];
+        ++offset_;
         for (int c = 0; c < AudioOutput::kChannels; ++c) dst[i * AudioOutput::kChannels + c] += v;
-        ch.mouthSum += static_cast<double>(v) * v;
-        if (++ch.mouthCount == kMouthFrames) {
-          ch.notes.push_back({Note::Mouth, u.id, 0, 0, mouthLevel(ch.mouthSum / ch.mouthCount)});
-          ch.mouthSum = 0.0;
-          ch.mouthCount = 0;
+        mouthSum_ += static_cast<double>(v) * v;
+        if (++mouthCount_ == kMouthFrames) {
+          note({Note::Mouth, u.id, 0, 0, mouthLevel(mouthSum_ / mouthCount_)});
+          mouthSum_ = 0.0;
+          mouthCount_ = 0;
         }
       }
-      ch.offset += n;
-      done += n;
+      done += i;
+      if (i < n) break;  // the engine's thread has not taken its notes for minutes
     }
-    if (!ch.notes.empty() && !ch.wakePending && ch.wake) {
-      ch.wakePending = true;
-      ch.wake();
-    }
+    pause_.store(pause, std::memory_order_relaxed);
+    if (!ch.notes.empty()) ch.wake();
   }
 
  private:
-  static void finishFront(Channel& ch) {
-    Utterance& u = *ch.queue.front();
+  template <typename NoteFn>
+  void finishFront(NoteFn& note, std::int64_t& pause) {
+    Channel& ch = *channel_;
+    Utterance& u = *at_;
     // Marks the audio never reached (a word at the very end) still count.
-    while (ch.nextMark < u.marks.size()) {
-      const WordSpan& w = u.words[u.marks[ch.nextMark++].word];
-      ch.notes.push_back({Note::Word, u.id, w.position, w.length});
+    const std::size_t marks = u.markCount.load(std::memory_order_acquire);
+    while (nextMark_ < marks) {
+      const WordSpan& w = u.words[u.marks[nextMark_++].word];
+      note({Note::Word, u.id, w.position, w.length});
     }
-    if (!u.samples.empty()) {
-      ch.notes.push_back({Note::Mouth, u.id, 0, 0, 0.0});
-      ch.pause = kPauseFrames;
+    if (offset_ > 0) {
+      note({Note::Mouth, u.id, 0, 0, 0.0});
+      pause = kPauseFrames;
     }
-    ch.notes.push_back({Note::Finished, u.id});
-    ch.queue.pop_front();
-    ch.frontStarted = false;
-    if (ch.queue.empty()) ch.notes.push_back({Note::AllFinished});
+    last_ = at_;
+    at_ = nullptr;
+    note({Note::Finished, u.id});
+    ch.heard.fetch_add(1);
+    if (!last_->next.load(std::memory_order_acquire)) note({Note::AllFinished});
   }
 
   // Loudness to mouth opening: espeak's vowels sit around an RMS of 0.1-0.2.
@@ -420,6 +528,16 @@ class Voice final : public AudioSource {
 
   std::shared_ptr<Channel> channel_;
   const AudioOutput& out_;
+  // Playback, touched by the mixer only (busy() reads the pause).
+  Utterance* last_ = &channel_->head;  // the last text heard to its end
+  Utterance* at_ = nullptr;            // the text being heard
+  std::size_t offset_ = 0;             // frames of it heard
+  Block* block_ = nullptr;             // the block of the next frame, once begun
+  std::size_t inBlock_ = 0;
+  std::size_t nextMark_ = 0;            // first mark not yet passed
+  std::atomic<std::int64_t> pause_{0};  // frames of silence still owed before the next text
+  double mouthSum_ = 0.0;
+  int mouthCount_ = 0;
 };
 
 }  // namespace
@@ -434,28 +552,29 @@ struct SpeechEngine::Impl {
   int lastId = 0;
   int pending = 0;               // spoken and not yet finished
   std::map<int, QString> texts;  // by id, until finished
+  // The texts on the channel's list, in order, kept alive here until the mixer
+  // has passed them: the last one heard stays, as the mixer looks for its next.
+  std::deque<std::shared_ptr<Utterance>> listed;
+  Utterance* tail = &channel->head;
+  QSocketNotifier* notesWaiting = nullptr;
 
   explicit Impl(AudioOutput& o) : out(o) {}
   void deliver(SpeechEngine* q);
 };
 
 SpeechEngine::SpeechEngine(AudioOutput& out, QObject* parent) : QObject(parent), d_(std::make_unique<Impl>(out)) {
-  d_->channel->wake = [this] {
-    QMetaObject::invokeMethod(
-        this, [this] { d_->deliver(this); }, Qt::QueuedConnection);
-  };
+  if (d_->channel->wakeFd >= 0) {
+    d_->notesWaiting = new QSocketNotifier(d_->channel->wakeFd, QSocketNotifier::Read, this);
+    connect(d_->notesWaiting, &QSocketNotifier::activated, this, [this] { d_->deliver(this); });
+  }
   Worker::instance();  // starts espeak-ng now rather than at the first text
   out.addSource(&d_->voice);
 }
 
 SpeechEngine::~SpeechEngine() {
-  {
-    std::lock_guard lock(d_->channel->mutex);
-    d_->channel->closed = true;
-    d_->channel->queue.clear();
-    d_->channel->wake = nullptr;
-  }
-  d_->channel->dataArrived.notify_all();
+  delete d_->notesWaiting;  // before the channel can close its eventfd
+  d_->channel->closed.store(true);
+  d_->channel->arrived();
   d_->out.removeSource(&d_->voice);
 }
 
@@ -468,12 +587,13 @@ int SpeechEngine::speak(const std::string& cp1252Text) {
   auto u = std::make_shared<Utterance>();
   u->id = id;
   u->words = splitWords(text);
+  u->marks.resize(u->words.size());
   d_->texts.emplace(id, text);
   ++d_->pending;
-  {
-    std::lock_guard lock(d_->channel->mutex);
-    d_->channel->queue.push_back(u);
-  }
+  d_->listed.push_back(u);
+  d_->channel->queued.fetch_add(1);
+  d_->tail->next.store(u.get(), std::memory_order_release);
+  d_->tail = u.get();
   Worker::instance().post({d_->channel, u, d_->settings, std::move(utf8)});
   d_->out.wake();
   return id;
@@ -483,12 +603,12 @@ bool SpeechEngine::isSpeaking() const { return d_->pending > 0; }
 
 // Runs on the engine's thread: turns the mixer's notes into signals.
 void SpeechEngine::Impl::deliver(SpeechEngine* q) {
+  std::uint64_t count = 0;
+  const ssize_t got = ::read(channel->wakeFd, &count, sizeof count);
+  (void)got;  // nothing to read: the notes were taken at an earlier wake
+  channel->wakePending.store(false);
   std::vector<Note> notes;
-  {
-    std::lock_guard lock(channel->mutex);
-    notes.swap(channel->notes);
-    channel->wakePending = false;
-  }
+  channel->notes.takeAll(notes);
   QPointer<SpeechEngine> alive(q);
   for (const Note& n : notes) {
     if (!alive) return;  // a slot deleted us
@@ -499,6 +619,8 @@ void SpeechEngine::Impl::deliver(SpeechEngine* q) {
       case Note::Finished:
         --pending;
         texts.erase(n.id);
+        // The mixer is done with the texts before this one.
+        while (listed.size() > 1 && listed.front()->id < n.id) listed.pop_front();
         emit q->textFinished(n.id);
         break;
       case Note::AllFinished:

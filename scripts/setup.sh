@@ -31,6 +31,8 @@ PACKAGES=(
   openbox picom weston xwayland qt6-wayland
   # a session bus for the window benchmarks, as on a desktop
   dbus-daemon
+  # a sound server with a null sink to record the voice for the gap benchmark
+  pulseaudio pulseaudio-utils
   # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains
   graphviz python3
   # formatting the code (scripts/format.sh)

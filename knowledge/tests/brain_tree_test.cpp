@@ -4,6 +4,9 @@
 // The node table: node kinds, navigation, the lesson and the table's bounds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "knowledge/BrainTree.h"
 #include "knowledge/Cp1252.h"
 
@@ -269,5 +272,33 @@ TEST(BrainTreeTest, ClearingEmptiesEveryCellThatGotATextAndKeepsThePrompt) {
     EXPECT_EQ(nonEmptyCells(other), 0);
     tree.swap(other);
     EXPECT_EQ(tree.textAt(0), "Think of a Word and I will try to Guess it, ready?");
+  }
+}
+
+// The cells the writer puts in a file: the ones holding a text, in rising
+// order, whether the table is filled densely (looked through cell by cell) or
+// sparsely far below its top (the written cells, sorted).
+TEST(BrainTreeTest, TextIndexesListFilledCellsInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> writes;  // written in this order; a negative index empties the cell again
+    int last;
+    std::vector<int> expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"empty table",            {},                                 100000, {}},
+      {"dense",                  {3, 1, 2, 5},                       5,      {1, 2, 3, 5}},
+      {"sparse, deep",           {99999, 7, 65535, 2},               100000, {2, 7, 65535, 99999}},
+      {"cells above last",       {99999, 7, 65535, 2},               65534,  {2, 7}},
+      {"emptied cells left out", {40000, 3, -40000, 90000},          100000, {3, 90000}},
+      {"written twice",          {60000, 60000, 4},                  100000, {4, 60000}},
+      {"last below one",         {1, 2},                             0,      {}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    BrainTree tree;
+    for (const int w : c.writes) tree.setText(w < 0 ? -w : w, w < 0 ? "" : "X" + std::to_string(w));
+    EXPECT_EQ(tree.textIndexes(c.last), c.expected) << c.name;
   }
 }

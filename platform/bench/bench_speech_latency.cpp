@@ -6,7 +6,7 @@
 // BM_SpeakToFirstSample: from speak() to the first non-zero sample that the
 // mixer renders, on a mixer driven by the benchmark: the engine's own delay.
 // BM_SpeakToFirstSampleOnDevice: the same on SDL's silent device, which pulls
-// 1024 frames (23 ms) at a time at real-time pace, as a sound card does: what
+// 2048 frames (46 ms) at a time at real-time pace, as a sound card does: what
 // the player waits for, short of the card's own buffer.
 // BM_SpeakToFirstSampleAfterIdle: the same on a silent device that has been
 // closed for idleness, as the game's output is between lines: speak() opens it

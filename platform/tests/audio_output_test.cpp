@@ -4,8 +4,11 @@
 // Tests of the mixer and of the silent device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -135,6 +138,101 @@ TEST(AudioOutputTest, ClosesWhenIdleKeepsOpenWhileBusyAndWakesOnDemand) {
   out->removeSource(&source);
   out.reset();
   plain.reset();
+  EXPECT_EQ(err.text(), "");
+}
+
+// Notes the largest number of frames the mixer asked for at once.
+class Recorder : public AudioSource {
+ public:
+  void mix(float*, int frames) override {
+    int seen = largest_.load();
+    while (frames > seen && !largest_.compare_exchange_weak(seen, frames)) {
+    }
+  }
+  int largest() const { return largest_.load(); }
+
+ private:
+  std::atomic<int> largest_{0};
+};
+
+// The device's buffer is what the mixer has in hand when the sound thread is
+// kept off the processor: 1024 frames (23 ms) were heard as gaps in the voice
+// on a busy machine.
+TEST(AudioOutputTest, DeviceAsksForAtLeast2048FramesAtATime) {
+  platform::testing::StderrCapture err;
+  auto out = AudioOutput::withSilentDevice();
+  Recorder recorder;
+  out->addSource(&recorder);
+  ASSERT_TRUE(waitFor([&] { return recorder.largest() > 0; }));
+  out->removeSource(&recorder);
+  EXPECT_GE(recorder.largest(), 2048);
+  // Short of half a talk tick (50 ms), so that a spoken line is not heard late.
+  EXPECT_LT(recorder.largest(), AudioOutput::kSampleRate / 20);
+  out.reset();
+  EXPECT_EQ(err.text(), "");
+}
+
+// A source whose busy() waits until the gate opens, as a source's busy() would
+// that takes a lock the game's thread holds while it runs a command.
+class Gated : public Constant {
+ public:
+  Gated() : Constant(0.5f) {}
+  bool busy() const override {
+    std::unique_lock lock(mutex_);
+    asked_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+    return true;
+  }
+  void waitAsked() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return asked_; });
+  }
+  // Opens the gate; false if it was open already.
+  bool open() {
+    std::lock_guard lock(mutex_);
+    const bool was = open_;
+    open_ = true;
+    changed_.notify_all();
+    return !was;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable bool asked_ = false;
+  bool open_ = false;
+};
+
+// The keeper asks the sources whether they are busy; the mixer must not wait
+// for that answer, nor for anything else another thread holds.
+TEST(AudioOutputTest, RenderDoesNotWaitWhileASourceIsAskedWhetherItIsBusy) {
+  platform::testing::StderrCapture err;
+  auto out = AudioOutput::withSilentDevice();
+  Gated gated;
+  out->addSource(&gated);
+  out->closeWhenIdle(std::chrono::milliseconds(20));
+  gated.waitAsked();  // the keeper now waits inside busy()
+
+  // Should render() wait for the keeper, the gate opens after a while and
+  // render() returns after it.
+  std::atomic<bool> openedByWatchdog{false};
+  std::atomic<bool> rendered{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !rendered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!rendered && gated.open()) openedByWatchdog = true;
+  });
+  std::vector<float> buffer(256 * AudioOutput::kChannels);
+  out->render(buffer.data(), 256);
+  rendered = true;
+  const bool waited = openedByWatchdog.load();
+  watchdog.join();
+  EXPECT_FALSE(waited) << "render() waited until a source's busy() returned";
+  EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](float v) { return v == 0.5f; }));
+
+  gated.open();
+  out->removeSource(&gated);
+  out.reset();
   EXPECT_EQ(err.text(), "");
 }
 
