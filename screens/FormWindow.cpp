@@ -57,6 +57,7 @@ void FormWindow::placeOnScreen() {
   if (!s) return;
   placedWith_ = frameMargins();
   const QPoint at = screens::placeOnScreen(kWindowGeometry.topLeft(), size(), placedWith_, s->availableGeometry());
+  placedAt_ = at;
   if (at != geometry().topLeft()) setGeometry(QRect(at, size()));
 }
 
@@ -64,9 +65,17 @@ bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) activateOnce();
   // Where the platform places windows itself (Wayland), the window stays
   // where it is put; elsewhere the frame is known once the window manager has
-  // put one round it.
-  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && frameMargins() != placedWith_)
-    placeOnScreen();
+  // put one round it. Once placed with it, or once moved by the player (the
+  // frame may first be read then), the window stays where it is put: placing
+  // it again would pull it back.
+  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !framed_) {
+    if (geometry().topLeft() != placedAt_) {
+      framed_ = true;
+    } else if (frameMargins() != placedWith_) {
+      placeOnScreen();
+      framed_ = !placedWith_.isNull();
+    }
+  }
   return QWidget::event(e);
 }
 

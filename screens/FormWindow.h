@@ -51,6 +51,8 @@ class FormWindow : public QWidget {
   void placeOnScreen();
   QMargins frameMargins() const;
   QMargins placedWith_;
+  QPoint placedAt_;      // the client area's corner as last placed
+  bool framed_ = false;  // placed with the window manager's frame, or moved by someone else since
 
   PrintLayer* print_;
   bool activated_ = false;

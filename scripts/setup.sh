@@ -25,8 +25,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils
   # the stacks of a game that a failed end-to-end test found still running
   gdb
-  # the genie's tests on each desktop: a window manager, a compositor, Wayland and XWayland
-  openbox picom weston xwayland qt6-wayland
+  # the genie's tests on each desktop: a window manager, two compositors, Wayland and XWayland
+  openbox picom xcompmgr weston xwayland qt6-wayland
   # a session bus for the window benchmarks, as on a desktop
   dbus-daemon
   # checking the Graphviz pictures of brains and drawing docs/layers.svg; the players' check of the brains

@@ -5,17 +5,26 @@
 //
 //   shotcheck black IMAGE                    the box round the rows and columns that hold
 //                                            100 pure black pixels in a row: "X Y W H"
-//   shotcheck diff A B X Y W H               the box round the pixels of the rectangle that
-//                                            differ between A and B: "X Y W H", or "none"
-//   shotcheck ring A B X Y W H PAD [X Y W H] how many pixels of the ring PAD pixels wide round
+//   shotcheck diff A B X Y W H [X Y W H]...  the box round the pixels of the rectangle that
+//                                            differ between A and B, leaving out those in the
+//                                            further rectangles: "X Y W H", or "none"
+//   shotcheck differing A B X Y W H          how many pixels of the rectangle differ
+//   shotcheck ring A B X Y W H PAD [X Y W H]...
+//                                            how many pixels of the ring PAD pixels wide round
 //                                            the rectangle differ between A and B, leaving out
-//                                            those in the second rectangle; exit 1 if any
+//                                            those in the further rectangles; exit 1 if any
+//   shotcheck find IMAGE PICTURE X Y W H     where the rectangle of PICTURE is found in IMAGE,
+//                                            pixel for pixel: "X Y" of its corner, or "none"
+//   shotcheck count IMAGE X Y W H RRGGBB TOL how many pixels of the rectangle are within TOL of
+//                                            the colour in each channel
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,7 +37,9 @@ QImage load(const char* path) {
   return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QRect rectFrom(char** argv) { return QRect(std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])); }
+QRect rectFrom(char** argv) {
+  return QRect(std::atoi(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]));
+}
 
 void print(const QRect& r) {
   if (r.isEmpty())
@@ -37,14 +48,26 @@ void print(const QRect& r) {
     std::printf("%d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
 }
 
-// The box round the pixels of `area` where `a` and `b` differ.
-QRect differences(const QImage& a, const QImage& b, const QRect& area, int* count, const QRect& except = {}) {
+// The rectangles given from argv[first] on, four numbers each.
+std::vector<QRect> rectsFrom(int argc, char** argv, int first) {
+  std::vector<QRect> rects;
+  for (int i = first; i + 4 <= argc; i += 4) rects.push_back(rectFrom(argv + i));
+  return rects;
+}
+
+bool inAny(const std::vector<QRect>& rects, int x, int y) {
+  return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.contains(x, y); });
+}
+
+// The box round the pixels of `area` where `a` and `b` differ, leaving out those in `except`.
+QRect differences(const QImage& a, const QImage& b, const QRect& area, int* count,
+                  const std::vector<QRect>& except = {}) {
   QRect box;
   *count = 0;
   const QRect in = area & a.rect() & b.rect();
   for (int y = in.top(); y <= in.bottom(); ++y) {
     for (int x = in.left(); x <= in.right(); ++x) {
-      if (a.pixel(x, y) == b.pixel(x, y) || except.contains(x, y)) continue;
+      if (a.pixel(x, y) == b.pixel(x, y) || inAny(except, x, y)) continue;
       ++*count;
       box |= QRect(x, y, 1, 1);
     }
@@ -78,29 +101,74 @@ int main(int argc, char** argv) {
     print(box);
     return 0;
   }
-  if (std::strcmp(what, "diff") == 0 && argc == 8) {
+  if (std::strcmp(what, "diff") == 0 && argc >= 8 && (argc - 8) % 4 == 0) {
     int n = 0;
-    print(differences(load(argv[2]), load(argv[3]), rectFrom(argv + 4), &n));
+    print(differences(load(argv[2]), load(argv[3]), rectFrom(argv + 4), &n, rectsFrom(argc, argv, 8)));
     return 0;
   }
-  if (std::strcmp(what, "ring") == 0 && (argc == 9 || argc == 13)) {
+  if (std::strcmp(what, "differing") == 0 && argc == 8) {
+    int n = 0;
+    differences(load(argv[2]), load(argv[3]), rectFrom(argv + 4), &n);
+    std::printf("%d\n", n);
+    return 0;
+  }
+  if (std::strcmp(what, "find") == 0 && argc == 8) {
+    const QImage image = load(argv[2]), picture = load(argv[3]);
+    const QRect part = rectFrom(argv + 4) & picture.rect();
+    auto matches = [&](int x0, int y0) {
+      for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+          if (image.pixel(x0 + x, y0 + y) != picture.pixel(part.x() + x, part.y() + y)) return false;
+      return true;
+    };
+    for (int y = 0; y + part.height() <= image.height(); ++y) {
+      for (int x = 0; x + part.width() <= image.width(); ++x) {
+        if (!part.isEmpty() && matches(x, y)) {
+          std::printf("%d %d\n", x, y);
+          return 0;
+        }
+      }
+    }
+    std::printf("none\n");
+    return 0;
+  }
+  if (std::strcmp(what, "count") == 0 && argc == 9) {
+    const QImage image = load(argv[2]);
+    const QRect area = rectFrom(argv + 3) & image.rect();
+    const QColor colour(QString::fromLatin1("#") + QString::fromLatin1(argv[7]));
+    const int tol = std::atoi(argv[8]);
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += std::abs(qRed(p) - colour.red()) <= tol && std::abs(qGreen(p) - colour.green()) <= tol &&
+             std::abs(qBlue(p) - colour.blue()) <= tol;
+      }
+    }
+    std::printf("%d\n", n);
+    return 0;
+  }
+  if (std::strcmp(what, "ring") == 0 && argc >= 9 && (argc - 9) % 4 == 0) {
     const QImage a = load(argv[2]), b = load(argv[3]);
     const QRect box = rectFrom(argv + 4);
     const int pad = std::atoi(argv[8]);
-    const QRect except = argc == 13 ? rectFrom(argv + 9) : QRect();
+    const std::vector<QRect> except = rectsFrom(argc, argv, 9);
     const QRect outer = box.adjusted(-pad, -pad, pad, pad);
     // The four sides of the ring.
     int total = 0, n = 0;
-    for (const QRect& side : {QRect(outer.left(), outer.top(), outer.width(), pad),
-                              QRect(outer.left(), box.bottom() + 1, outer.width(), pad),
-                              QRect(outer.left(), box.top(), pad, box.height()),
-                              QRect(box.right() + 1, box.top(), pad, box.height())}) {
+    for (const QRect& side :
+         {QRect(outer.left(), outer.top(), outer.width(), pad),
+          QRect(outer.left(), box.bottom() + 1, outer.width(), pad), QRect(outer.left(), box.top(), pad, box.height()),
+          QRect(box.right() + 1, box.top(), pad, box.height())}) {
       differences(a, b, side, &n, except);
       total += n;
     }
     std::printf("%d\n", total);
     return total == 0 ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: shotcheck black IMAGE | diff A B X Y W H | ring A B X Y W H PAD [X Y W H]\n");
+  std::fprintf(stderr,
+               "usage: shotcheck black IMAGE | diff A B X Y W H [X Y W H]... | differing A B X Y W H | "
+               "ring A B X Y W H PAD [X Y W H]... | "
+               "find IMAGE PICTURE X Y W H | count IMAGE X Y W H RRGGBB TOL\n");
   return 2;
 }
