@@ -56,7 +56,11 @@ void FormWindow::placeOnScreen() {
   const QScreen* s = screen();
   if (!s) return;
   placedWith_ = frameMargins();
-  const QPoint at = screens::placeOnScreen(kWindowGeometry.topLeft(), size(), placedWith_, s->availableGeometry());
+  // On a scaled screen the frame's margins come rounded to whole
+  // device-independent pixels, and a side may be up to one pixel wider (a
+  // frame's 1-pixel border is half a pixel): room is kept for it.
+  const QMargins frame = devicePixelRatio() > 1 ? placedWith_ + QMargins(1, 1, 1, 1) : placedWith_;
+  const QPoint at = screens::placeOnScreen(kWindowGeometry.topLeft(), size(), frame, s->availableGeometry());
   placedAt_ = at;
   if (at != geometry().topLeft()) setGeometry(QRect(at, size()));
 }

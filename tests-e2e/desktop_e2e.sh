@@ -8,23 +8,24 @@
 #   weston    weston's headless backend, the game on Wayland itself
 #   xwayland  the same weston with XWayland, the game on X11 through it
 #
-# On openbox, picom and XWayland the game itself is played with xdotool to
-# the first question (a name, the door, the test brain, Yes): the genie's
-# frame must stand at 249,130 from the client area's corner (Left 320, Top
-# 220), live (two screenshots 1 s apart differ in its box), and nothing may be
-# drawn round it or its balloon: a 12-pixel ring round each box holds the game
-# window's own background, the office picture, pixel for pixel. On X11 the
-# window is then moved (xdotool windowmove) and the place checked again;
-# weston keeps X windows where it put them, so on XWayland the place is
-# checked where the window opened.
+# On openbox and picom the game itself is played with xdotool to the first
+# question (a name, the door, the test brain, Yes): the genie's frame must
+# stand at 249,130 from the client area's corner (Left 320, Top 220), live
+# (two screenshots 1 s apart differ in its box), and nothing may be drawn
+# round it or its balloon: a 12-pixel ring round each box holds the game
+# window's own pictures, pixel for pixel. The window is then moved (xdotool
+# windowmove) and all of it checked again.
 #
-# On Wayland itself no input can be sent to a window, so the game cannot be
-# taken through the door: the character's stage (character_stage --commands,
-# the genie at Left 320, Top 220 in a stand-in game window that can hide it)
-# is checked as above, the ring against the same ring with the genie hidden;
-# then the game's opening screen: the window opens, the genie stands in the
-# client area's bottom right corner and lives, and two screenshots differ
-# nowhere but in its box.
+# On Wayland itself no input can be sent to a window, and on XWayland under
+# weston's headless backend the X server (Xwayland 22.1) ends with a
+# segmentation fault at the first input xdotool sends. There the character's
+# stage (character_stage --commands, the genie at Left 320, Top 220 in a
+# stand-in game window that can hide it) is checked as above, the ring
+# against the same ring with the genie hidden (weston keeps X windows where
+# it put them, so on XWayland the place stands checked where the window
+# opened); then the game's opening screen: the window opens, the genie stands
+# in the client area's bottom right corner and lives, and two screenshots
+# differ nowhere but in its box.
 #
 #   desktop_e2e.sh DESKTOP ZARVO STAGE SHOTCHECK [SCREENSHOT.png]
 #
@@ -35,7 +36,6 @@ desktop=$1 ZARVO=$(readlink -f "$2") STAGE=$(readlink -f "$3") SHOTCHECK=$(readl
 BUILD=$(dirname "$ZARVO")/..
 OFFICE=$BUILD/share/zarvo/game/office.gif
 PICTURES=$BUILD/assets/pictures/out
-HOUSE=$PICTURES/house.gif
 GAME_TITLE="   DR. ZARVO"
 
 source "$(dirname "$0")/display.sh"
@@ -62,7 +62,7 @@ report_windows() {
   done
 }
 
-for f in "$OFFICE" "$HOUSE" "$PICTURES/hat.gif" "$PICTURES/face.gif"; do [ -f "$f" ] || fail "$f is not built"; done
+for f in "$OFFICE" "$PICTURES/hat.gif" "$PICTURES/face.gif"; do [ -f "$f" ] || fail "$f is not built"; done
 
 # ---- the desktop
 case $desktop in
@@ -132,18 +132,18 @@ count() { "$SHOTCHECK" count "$tmp/$1.png" "${@:2}"; }
 
 # The client area's corner, of the window named $title: from the X server
 # where there is one, else from the screenshot (the stand-in's black client
-# area, the game's house picture).
+# area, the game's door).
 client_x=0 client_y=0 title=""
 client_area() {
   case $desktop in
     weston)
       shot where
       if [ "$title" = "$GAME_TITLE" ]; then
-        # The house picture's lower left part, clear of the genie and the
-        # name box, lies at 200,296 in the client area.
-        read -r client_x client_y < <("$SHOTCHECK" find "$tmp/where.png" "$HOUSE" 0 200 150 150) || return 1
-        [ "$client_x" != none ] || return 1
-        client_x=$((client_x - 200)) client_y=$((client_y - 296))
+        # The door's button: the screen's only cyan, 38x62 at 393,345 in the
+        # client area (inside its border).
+        read -r client_x client_y w h < <("$SHOTCHECK" box "$tmp/where.png" 00ffff) || return 1
+        [ "$w $h" = "38 62" ] || return 1
+        client_x=$((client_x - 393)) client_y=$((client_y - 345))
       else
         read -r client_x client_y w h < <("$SHOTCHECK" black "$tmp/where.png") || return 1
         [ "$w $h" = "632 453" ] || return 1
@@ -398,6 +398,28 @@ stage_checks() {
   # 2. The idle life.
   lives $frame_x $frame_y 260 240
 
+  # On XWayland, moved: weston's X window manager keeps X windows where it
+  # put them and ignores a client's request to move one, so the place stands
+  # checked where the window opened, unless it did move.
+  if [ "$desktop" = xwayland ]; then
+    local before="$client_x $client_y" wid
+    wid=$(window_of "$title") || fail "no window named '$title'"
+    xdotool windowmove "$wid" 200 150 || fail "xdotool windowmove failed"
+    moved() { client_area && [ "$client_x $client_y" != "$before" ]; }
+    local end=$((SECONDS + 5))
+    until moved || [ "$SECONDS" -ge "$end" ]; do sleep 0.1; done
+    if [ "$client_x $client_y" = "$before" ]; then
+      echo "weston's X window manager ignored xdotool windowmove: the window stays at $before"
+    else
+      frame_x=$((client_x + 249)) frame_y=$((client_y + 130))
+      ask hide hidden
+      steady hidden
+      ask show shown
+      wait_for 30 "the genie to be drawn again" genie_drawn
+      check_figure $("$SHOTCHECK" diff "$tmp/hidden.png" "$tmp/shown.png" $(client))
+    fi
+  fi
+
   # 3. Nothing round the genie or its balloon: a ring 12 pixels wide round
   # each box is the same as with the genie hidden.
   ask "say Is it bigger than a loaf of bread?" said
@@ -419,7 +441,7 @@ stage_checks() {
 }
 
 figure_bounds
-if [ "$desktop" = weston ]; then
+if [ "$desktop" = weston ] || [ "$desktop" = xwayland ]; then
   stage_checks
   # The game's opening screen: the genie stands in the client area's bottom
   # right corner (its frame at 372,213) until the door is gone through.
@@ -445,24 +467,12 @@ else
   start_game
   play_to_question
   check_game_screen
-  # Moved with the window, where the window can be moved by others.
+  # Moved with the window.
   before="$client_x $client_y"
   wid=$(window_of "$GAME_TITLE") || fail "no window named '$GAME_TITLE'"
   xdotool windowmove "$wid" 200 150 || fail "xdotool windowmove failed"
   moved() { client_area && [ "$client_x $client_y" != "$before" ]; }
-  end=$((SECONDS + 15))
-  until moved; do
-    if [ "$SECONDS" -ge "$end" ]; then
-      # weston's X window manager keeps X windows where it put them and
-      # ignores a client's request to move one: the place was checked where
-      # the window stays.
-      [ "$desktop" = xwayland ] || fail "the window did not move from $before"
-      echo "weston's X window manager ignored xdotool windowmove: the window stays at $before"
-      client_area || fail "the game's client area is gone"
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$client_x $client_y" = "$before" ] || check_game_screen
+  wait_for 15 "the window to move from $before" moved
+  check_game_screen
   echo "desktop_e2e ($desktop): the genie in place in the game, alive, and nothing drawn round it or its balloon"
 fi

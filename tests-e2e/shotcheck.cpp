@@ -13,8 +13,8 @@
 //                                            how many pixels of the ring PAD pixels wide round
 //                                            the rectangle differ between A and B, leaving out
 //                                            those in the further rectangles; exit 1 if any
-//   shotcheck find IMAGE PICTURE X Y W H     where the rectangle of PICTURE is found in IMAGE,
-//                                            pixel for pixel: "X Y" of its corner, or "none"
+//   shotcheck box IMAGE RRGGBB               the box round the pixels of exactly that colour:
+//                                            "X Y W H", or "none"
 //   shotcheck count IMAGE X Y W H RRGGBB TOL how many pixels of the rectangle are within TOL of
 //                                            the colour in each channel
 #include <QColor>
@@ -112,24 +112,14 @@ int main(int argc, char** argv) {
     std::printf("%d\n", n);
     return 0;
   }
-  if (std::strcmp(what, "find") == 0 && argc == 8) {
-    const QImage image = load(argv[2]), picture = load(argv[3]);
-    const QRect part = rectFrom(argv + 4) & picture.rect();
-    auto matches = [&](int x0, int y0) {
-      for (int y = 0; y < part.height(); ++y)
-        for (int x = 0; x < part.width(); ++x)
-          if (image.pixel(x0 + x, y0 + y) != picture.pixel(part.x() + x, part.y() + y)) return false;
-      return true;
-    };
-    for (int y = 0; y + part.height() <= image.height(); ++y) {
-      for (int x = 0; x + part.width() <= image.width(); ++x) {
-        if (!part.isEmpty() && matches(x, y)) {
-          std::printf("%d %d\n", x, y);
-          return 0;
-        }
-      }
-    }
-    std::printf("none\n");
+  if (std::strcmp(what, "box") == 0 && argc == 4) {
+    const QImage image = load(argv[2]);
+    const QRgb colour = QColor(QString::fromLatin1("#") + QString::fromLatin1(argv[3])).rgb();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == colour) box |= QRect(x, y, 1, 1);
+    print(box);
     return 0;
   }
   if (std::strcmp(what, "count") == 0 && argc == 9) {
@@ -169,6 +159,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: shotcheck black IMAGE | diff A B X Y W H [X Y W H]... | differing A B X Y W H | "
                "ring A B X Y W H PAD [X Y W H]... | "
-               "find IMAGE PICTURE X Y W H | count IMAGE X Y W H RRGGBB TOL\n");
+               "box IMAGE RRGGBB | count IMAGE X Y W H RRGGBB TOL\n");
   return 2;
 }
