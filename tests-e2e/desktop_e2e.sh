@@ -452,8 +452,9 @@ if [ "$desktop" = weston ] || [ "$desktop" = xwayland ]; then
   [ -z "$KEEP" ] || cp "$tmp/opening.png" "$KEEP"
   # Its figure: what differs from the same corner before the genie came is
   # not known here, so the figure is found by its life: every change between
-  # two screenshots lies in its box, which it fills over the breaths.
-  lives $frame_x $frame_y 260 240
+  # two screenshots lies in its box, but for the name box's text cursor,
+  # which blinks where the window has the keyboard.
+  lives $frame_x $frame_y 260 240 $(at 88 376 81 19)
   drawn=$("$SHOTCHECK" diff "$tmp/life1.png" "$tmp/life2.png" $(client))
   echo "the genie's picture changed at $drawn"
   check_inside() {
