@@ -449,12 +449,12 @@ if [ "$desktop" = weston ] || [ "$desktop" = xwayland ]; then
   frame_x=$((client_x + 372)) frame_y=$((client_y + 213))
   # The entrance over: its frame's picture settles but for the breath.
   steady opening $((frame_x + fx - 2)) $((frame_y + fy - 2)) $((fw + 4)) $((fh + 6))
-  [ -z "$KEEP" ] || cp "$tmp/opening.png" "$KEEP"
   # Its figure: what differs from the same corner before the genie came is
   # not known here, so the figure is found by its life: every change between
   # two screenshots lies in its box, but for the name box's text cursor,
   # which blinks where the window has the keyboard.
   lives $frame_x $frame_y 260 240 $(at 88 376 81 19)
+  [ -z "$KEEP" ] || cp "$tmp/life2.png" "$KEEP"  # the entrance's smoke long gone
   drawn=$("$SHOTCHECK" diff "$tmp/life1.png" "$tmp/life2.png" $(client))
   echo "the genie's picture changed at $drawn"
   check_inside() {
