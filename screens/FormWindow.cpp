@@ -52,11 +52,28 @@ QMargins FormWindow::frameMargins() const {
   return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
+QMargins FormWindow::roomFor(QMargins frame) const {
+  // On a scaled screen the frame's margins come rounded to whole
+  // device-independent pixels, and a side may be up to one pixel wider (a
+  // frame's 1-pixel border is half a pixel): room is kept for it, also
+  // before the frame is known (the window manager may put it round the
+  // window without the window hearing of it until it is moved).
+  return devicePixelRatio() > 1 ? frame + QMargins(1, 1, 1, 1) : frame;
+}
+
+bool FormWindow::fitsOnScreen() const {
+  const QScreen* s = screen();
+  const QPoint at = geometry().topLeft();
+  return !s || screens::placeOnScreen(at, size(), roomFor(frameMargins()), s->availableGeometry()) == at;
+}
+
 void FormWindow::placeOnScreen() {
   const QScreen* s = screen();
   if (!s) return;
   placedWith_ = frameMargins();
-  const QPoint at = screens::placeOnScreen(kWindowGeometry.topLeft(), size(), placedWith_, s->availableGeometry());
+  const QPoint at =
+      screens::placeOnScreen(kWindowGeometry.topLeft(), size(), roomFor(placedWith_), s->availableGeometry());
+  placedAt_ = at;
   if (at != geometry().topLeft()) setGeometry(QRect(at, size()));
 }
 
@@ -64,9 +81,19 @@ bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) activateOnce();
   // Where the platform places windows itself (Wayland), the window stays
   // where it is put; elsewhere the frame is known once the window manager has
-  // put one round it.
-  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && frameMargins() != placedWith_)
-    placeOnScreen();
+  // put one round it, and the window is placed again with it. Once placed
+  // with it, or once moved by the player to where it fits (the frame may
+  // first be read then), the window stays where it is put: placing it again
+  // would pull it back.
+  if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible() && !framed_) {
+    const bool moved = geometry().topLeft() != placedAt_;
+    if (frameMargins() != placedWith_ && (!moved || !fitsOnScreen())) {
+      placeOnScreen();
+      framed_ = !placedWith_.isNull();
+    } else if (moved) {
+      framed_ = true;
+    }
+  }
   return QWidget::event(e);
 }
 

@@ -49,8 +49,12 @@ class FormWindow : public QWidget {
   // the framed window on the screen; again whenever the frame's size is
   // learnt or changes (the window manager adds it after the window shows).
   void placeOnScreen();
+  QMargins roomFor(QMargins frame) const;  // the frame's margins with room for their rounding
+  bool fitsOnScreen() const;               // the window with its frame, where it is now
   QMargins frameMargins() const;
   QMargins placedWith_;
+  QPoint placedAt_;      // the client area's corner as last placed
+  bool framed_ = false;  // placed with the window manager's frame, or moved by someone else since
 
   PrintLayer* print_;
   bool activated_ = false;

@@ -27,8 +27,8 @@ PACKAGES=(
   dbus at-spi2-core python3-pyatspi
   # the stacks of a game that a failed end-to-end test found still running
   gdb
-  # the genie's tests on each desktop: a window manager, a compositor, Wayland and XWayland
-  openbox picom weston xwayland qt6-wayland
+  # the genie's tests on each desktop: a window manager, two compositors, Wayland and XWayland
+  openbox picom xcompmgr weston xwayland qt6-wayland
   # a session bus for the window benchmarks, as on a desktop
   dbus-daemon
   # a sound server with a null sink to record the voice for the gap benchmark
