@@ -39,7 +39,11 @@ mkdir -p "$work/run"
 export HOME=$work PULSE_RUNTIME_PATH=$work/run XDG_RUNTIME_DIR=$work/run
 export PULSE_SERVER=unix:$work/run/native
 sink=zarvo_gaps
-pulseaudio --daemonize=no --exit-idle-time=-1 -n --disallow-exit --use-pid-file=no --log-target=stderr \
+# The server runs as on a desktop: in a session of its own (not the game's,
+# whose busy loops would starve it; its stream would run dry whatever the game
+# did) and with real-time scheduling where the system grants it.
+setsid pulseaudio --realtime=yes --high-priority=yes --daemonize=no --exit-idle-time=-1 -n --disallow-exit \
+  --use-pid-file=no --log-target=stderr \
   -L "module-null-sink sink_name=$sink format=s16le rate=44100 channels=2" \
   -L "module-native-protocol-unix auth-anonymous=1 socket=$work/run/native" 2>"$work/pulseaudio.log" &
 pids+=($!)
