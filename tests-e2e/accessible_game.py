@@ -237,6 +237,10 @@ def play():
     keys("Return")
     ready = lambda b: has(b, pyatspi.STATE_SHOWING) and has(b, pyatspi.STATE_SENSITIVE) and has(
         b, pyatspi.STATE_FOCUSED)
+    # Each answer waits until the line has been spoken to its end (the talk
+    # lock is on by then) and Yes is free again: a key pressed in the 100 ms
+    # between a step and its first tick could be swallowed by the lock.
+    wait_for(20, "the prompt in the balloon", lambda: (text_of(words) or "").endswith("Guess it, ready?"))
     wait_for(20, "Yes with the focus after the prompt", lambda: ready(yes))
     if has(brains, pyatspi.STATE_SHOWING):
         fail("the brain list is still shown in the game")
@@ -266,6 +270,11 @@ def play():
     wait_for(5, "the question in the box", lambda: text_of(box) == "IS IT FINE")
     keys("Return")
     wait_for(10, "the word box to go", lambda: not has(box, pyatspi.STATE_SHOWING))
+    # The step that hides the box enables Yes and gives it the focus; the talk
+    # lock comes 100 ms later and would swallow an Alt+Y pressed before it. So
+    # the answer waits until the question has been read back to its last word,
+    # when the lock is on, and then for Yes to come free again.
+    wait_for(20, "the question read back", lambda: (text_of(words) or "").endswith("SAND"))
     wait_for(20, "Yes with the focus after the word box went", lambda: ready(yes))
     keys("alt+y")  # the question describes SAND
 

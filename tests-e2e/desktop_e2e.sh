@@ -255,11 +255,12 @@ yes_enabled() {
   shot yes
   [ "$(count yes $(at $((YES[0] + 15)) $((YES[1] + 20)) 27 17) 000000 69)" -gt 3 ]
 }
-# The brain list: white, with the names in red.
+# The brain list: white, with a name in its first row (in red, or on the
+# highlight when the list has the focus).
 list_shown() {
   shot list
   [ "$(count list $(at $((LIST[0] + 4)) $((LIST[1] + 4)) 90 30) ffffff 15)" -gt 500 ] &&
-    [ "$(count list $(at $((LIST[0] + 4)) $((LIST[1] + 4)) 90 12) ff0000 60)" -gt 10 ]
+    [ "$(count list $(at $((LIST[0] + 4)) $((LIST[1] + 4)) 90 12) ffffff 15)" -lt $((90 * 12 - 10)) ]
 }
 
 # office_under NAME: $tmp/NAME-office.png, the screenshot with the game
