@@ -25,10 +25,9 @@ bash "$ROOT/tests-e2e/game_e2e.sh" "$BUILD/bin/zarvo" "$BUILD/bin/xhelper" "$raw
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   "$1" 6 & sleep 2; import -window root "$2/check.png"; wait' _ "$BUILD/bin/stage_check" "$raw" 2>/dev/null
 
-window="632x453+71+90"         # the window alone
-with_genie="790x475+61+80"     # the window, the genie and its balloon
+window="632x453+71+90"  # the window, the genie and its balloon inside it
 convert "$raw/check.png" -crop "$window" +repage "$OUT/check.png"
 convert "$raw/instructions.png" -crop "$window" +repage "$OUT/instructions.png"
-convert "$raw/opening.png" -crop "$with_genie" +repage "$OUT/opening.png"
-convert "$raw/game.png" -crop "$with_genie" +repage "$OUT/game.png"
+convert "$raw/opening.png" -crop "$window" +repage "$OUT/opening.png"
+convert "$raw/game.png" -crop "$window" +repage "$OUT/game.png"
 ls -l "$OUT"
