@@ -220,7 +220,9 @@ def play():
     # The balloon's text is the line spoken, and its change came as an event.
     words = wait_for(15, "the greeting in the balloon", lambda: (lambda b: b if b and text_of(b) == GREETING else None)(
         balloon(main)))
-    wait_for_event(GREETING)
+    # Its event is not awaited: the game may have sent it before its bridge
+    # heard of this listener (registered as the game starts). The events of
+    # the lines below are awaited.
     dump(main, "the office, during the greeting")
 
     # Down moves the highlight and starts nothing; Up moves it back.
