@@ -291,11 +291,12 @@ std::vector<Finding> checkTree(const BrainTree& tree, const OtherNames& otherNam
     const auto count = std::count_if(text.begin(), text.end(),
                                      [](char c) { return knowledge::isControlCp1252(static_cast<unsigned char>(c)); });
     if (count == 0) continue;
-    note(Issue::ControlChars,
+    out.push_back(
+        {Severity::Warning, Issue::ControlChars, 0,
          "node " + std::to_string(i) + " " + inQuotes(knowledge::showControls(text)) + " holds " +
              (count == 1 ? std::string("a control character") : std::to_string(count) + " control characters") +
              " (written here as \\x and its hex code): the game shows and says " + (count == 1 ? "it" : "each") +
-             " as a blank");
+             " as a blank"});
   }
   wordingFindings(tree, w, otherNames, out);
   return out;

@@ -15,8 +15,8 @@
 namespace tools {
 
 // Errors are for the brain author to mend (exit 1); warnings are about the
-// wording of questions, which players' lessons may break (exit 0); notes are for
-// information.
+// wording of questions, which players' lessons may break, and about control
+// characters in a text (exit 0); notes are for information.
 enum class Severity { Error, Warning, Note };
 
 // What a finding is about; tests and tools match on this, people read the message.

@@ -188,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
                  top(5) + rec(1, "IS IT \x1b]0;X\x07" "AN ANIMAL?") + rec(2, "ROCK\tROLL") + rec(3, "DOG") +
                      rec(5, std::string("LO\0ST", 5)),
                  {{Issue::Unreachable, Severity::Error, 0},
-                  {Issue::ControlChars, Severity::Note, 0},
-                  {Issue::ControlChars, Severity::Note, 0},
-                  {Issue::ControlChars, Severity::Note, 0}}}),
+                  {Issue::ControlChars, Severity::Warning, 0},
+                  {Issue::ControlChars, Severity::Warning, 0},
+                  {Issue::ControlChars, Severity::Warning, 0}}}),
     [](const testing::TestParamInfo<BadBrain>& info) { return info.param.name; });
 // clang-format on
 

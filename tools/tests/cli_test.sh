@@ -387,9 +387,9 @@ for row in 'Escape|ROCK\x1b[2J' 'Title|ROCK\x1b]0;PWNED\x07 AND ROLL' 'Bell|ROCK
   run 0 check "$file"
   no_controls "check $name" "$WORK/out"
   if [[ $word == *\\x* ]]; then
-    grep -qF "$C/$name.brn: note: node 1 \"$word\" holds " "$WORK/out" &&
-      grep -qxF "$C/$name.brn: ok, 1 note" "$WORK/out" ||
-      fail "check $name does not note the control character: $(cat "$WORK/out")"
+    grep -qF "$C/$name.brn: warning: node 1 \"$word\" holds " "$WORK/out" &&
+      grep -qxF "$C/$name.brn: ok, 1 warning" "$WORK/out" ||
+      fail "check $name does not warn of the control character: $(cat "$WORK/out")"
   else
     grep -qxF "$C/$name.brn: ok" "$WORK/out" || fail "check $name: $(cat "$WORK/out")"
   fi
