@@ -62,8 +62,13 @@ mkdir -p "$tmp/game"
 printf ' 3 \r\n 1            IS IT AN ANIMAL?\r\n 2            ROCK\r\n 3            DOG\r\n' >"$tmp/game/Test.brn"
 cp "$tmp/game/Test.brn" "$tmp/game/Word.brn"
 for f in office.gif hitch.mid; do [ ! -f "$SHARE/game/$f" ] || cp "$SHARE/game/$f" "$tmp/game/"; done
+# The driver listens for the balloon's events before the game starts.
+/usr/bin/python3 "$DRIVER" game "$tmp/listening" &
+driver=$!
+pids+=($driver)
+wait_for 30 "the driver to listen for events" test -s "$tmp/listening"
 run_game "$tmp/game"
-/usr/bin/python3 "$DRIVER" game || fail "the game over AT-SPI"
+wait "$driver" || fail "the game over AT-SPI"
 printf ' 5 \r\n 1            IS IT AN ANIMAL?\r\n 2            IS IT FINE?\r\n 3            DOG\r\n 4            ROCK\r\n 5            SAND\r\n' >"$tmp/expected.brn"
 wait_for 10 "the lesson in Test.brn" cmp -s "$tmp/game/Test.brn" "$tmp/expected.brn"
 wait_for 10 "the program to end by the exit area's press action" gone "$zarvo"

@@ -186,8 +186,18 @@ def wait_for_event(line):
 
 # ---- the game
 
-def play():
+def listen(ready_file):
+    """Registers for the balloon's events, then says so in `ready_file`. The
+    game is started only then: its bridge asks which events are listened for
+    as it starts, and learns of a listener registered later only by a signal
+    that it can miss while it is starting (it missed it 1 run in 5)."""
     pyatspi.Registry.registerEventListener(on_text_changed, "object:text-changed")
+    pump()
+    with open(ready_file, "w") as f:
+        f.write("listening\n")
+
+
+def play():
     main = wait_for(30, "the main window 'DR. ZARVO' in the accessible tree", lambda: window("DR. ZARVO"))
     name_box = wait_for(10, "the name box with the focus",
                         lambda: (lambda n: n if n and has(n, pyatspi.STATE_FOCUSED) else None)(
@@ -220,9 +230,7 @@ def play():
     # The balloon's text is the line spoken, and its change came as an event.
     words = wait_for(15, "the greeting in the balloon", lambda: (lambda b: b if b and text_of(b) == GREETING else None)(
         balloon(main)))
-    # Its event is not awaited: the game may have sent it before its bridge
-    # heard of this listener (registered as the game starts). The events of
-    # the lines below are awaited.
+    wait_for_event(GREETING)
     dump(main, "the office, during the greeting")
 
     # Down moves the highlight and starts nothing; Up moves it back.
@@ -300,6 +308,8 @@ def check_window():
 
 
 def main():
+    if sys.argv[1] == "game":
+        listen(sys.argv[2])
     {"game": play, "check": check_window}[sys.argv[1]]()
     print("accessible_game.py: done")
 
