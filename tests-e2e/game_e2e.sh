@@ -80,6 +80,7 @@ answer() {  # NAME X Y
 }
 shot() { [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/$1"; }
 # (window_of and has_window come with display.sh)
+no_window() { ! has_window "$1"; }
 # at_least N COUNTER ARGS...: the counter counts N or more (run anew each time).
 at_least() { local n=$1; shift; [ "$("$@")" -ge "$n" ]; }
 # A process that has ended may wait as a zombie until the shell reaps it.
@@ -102,7 +103,9 @@ play_lesson() {
   geometry=$(xdotool getwindowgeometry "$main") || fail "no geometry of the main window $main"
   grep -q "Position: 71,90" <<<"$geometry" || fail "main window not at 71,90: $geometry"
   grep -q "Geometry: 632x453" <<<"$geometry" || fail "main window not 632x453: $geometry"
-  ! has_window '^Verifying$' || fail "the check window is still there"
+  # The main window's first activation closes the check window: on a busy
+  # machine a moment after the main window has come.
+  wait_for 10 "the check window to close" no_window '^Verifying$'
   # The opening text: line 2 in red; the name box has the focus.
   wait_for 10 "the opening text" at_least 30 count_red $(at 40 15) 200 9
   # The long lines of the opening text end well inside the window: above the
