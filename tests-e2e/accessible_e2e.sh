@@ -28,8 +28,6 @@ fail() {
   [ -z "${zarvo:-}" ] || process_report "$zarvo"
   exit 1
 }
-alive() { [ -r "/proc/$1/stat" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
-gone() { ! alive "$1"; }
 
 start_display "$tmp" || fail "no display"
 
@@ -48,13 +46,6 @@ bus_pid=$(cat "$tmp/dbus.pid")
 trap 'stop_bus; cleanup' EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-runs=0
-run_game() {  # FOLDER [PROGRAM]
-  runs=$((runs + 1))
-  (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
-  zarvo=$!
-  pids+=($zarvo)
-}
 
 # ---- 1. a whole game by keys
 echo "-- a whole game by keys, read over AT-SPI"

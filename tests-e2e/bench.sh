@@ -105,7 +105,7 @@ fi
 (cd "$game" && exec env -u ZARVO_TRACE_STARTUP "$ZARVO") 2>"$tmp/zarvo.err" &
 zarvo=$!
 pids+=($zarvo)
-for _ in $(seq 200); do xdotool search --name "DR. ZARVO" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 200); do has_window "DR. ZARVO" && break; sleep 0.1; done
 sleep 1
 xdotool type --delay 50 bench
 xdotool mousemove $((71 + 412)) $((90 + 376)) click 1

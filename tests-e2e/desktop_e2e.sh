@@ -51,15 +51,8 @@ fail() {
 need() { command -v "$1" >/dev/null || fail "$1 is missing (bash scripts/setup.sh installs it)"; }
 
 report_windows() {
-  echo "windows at the failure:" >&2
-  if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null; then
-    xwininfo -root -tree 2>&1 | grep -v '^$' | head -40 | sed 's/^/  /' >&2 || true
-  fi
-  for f in "$tmp"/*.log "$tmp"/*.err "$tmp/stage.out"; do
-    [ -s "$f" ] || continue
-    echo "$(basename "$f") (last lines):" >&2
-    tail -n 15 "$f" | sed 's/^/  | /' >&2
-  done
+  windows_report
+  logs_report "$tmp"/*.log "$tmp"/*.err "$tmp/stage.out"
 }
 
 for f in "$OFFICE" "$PICTURES/hat.gif" "$PICTURES/face.gif"; do [ -f "$f" ] || fail "$f is not built"; done

@@ -114,6 +114,22 @@ pixels() {
 }
 count_red() { pixels "$@" | awk '$1 > 200 && $2 < 60 && $3 < 60' | wc -l; }
 
+# A process that has ended may wait as a zombie until the shell reaps it.
+alive() { [ -r "/proc/$1/stat" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+gone() { ! alive "$1"; }
+
+# run_game FOLDER [PROGRAM]: once the last game's windows have gone, starts
+# the game ($ZARVO, or PROGRAM) in FOLDER in the background, its pid in
+# $zarvo, its error output kept in $tmp/zarvo-N.err for the failure report.
+runs=0
+run_game() {
+  wait_for 10 "the windows of the game before to go" no_named_window
+  runs=$((runs + 1))
+  (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
+  zarvo=$!
+  pids+=($zarvo)
+}
+
 # process_report PID...: the threads' stacks of each program that still runs
 # (what a program that does not come or does not answer is waiting for).
 process_report() {
@@ -140,14 +156,23 @@ display_report() {
   else
     echo "display $DISPLAY: Xvfb (pid $xvfb_pid) has ended" >&2
   fi
-  if xwininfo -root -children >/dev/null 2>&1; then
-    echo "windows on the display (id, name, place):" >&2
-    xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | head -n 40 | sed 's/^ */  /' >&2
-  fi
+  windows_report
   if [ -s "${xvfb_log:-}" ]; then
     echo "Xvfb's output (last lines):" >&2
     tail -n 20 "$xvfb_log" | sed 's/^/  xvfb: /' >&2
   fi
+  logs_report "$@"
+}
+
+# windows_report: the windows on the display, with their names and places.
+windows_report() {
+  xwininfo -root -children >/dev/null 2>&1 || return 0
+  echo "windows on the display (id, name, place):" >&2
+  xwininfo -root -tree 2>/dev/null | grep -E '^ +0x' | head -n 40 | sed 's/^ */  /' >&2
+}
+
+# logs_report FILE...: the last lines of each file that is not empty.
+logs_report() {
   local f
   for f in "$@"; do
     [ -s "$f" ] || continue

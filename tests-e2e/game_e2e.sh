@@ -35,16 +35,6 @@ fail() {
   [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/failure.png" 2>/dev/null || true
   exit 1
 }
-# run_game FOLDER [PROGRAM]: starts the game in FOLDER in the background, its
-# pid in $zarvo, its error output kept for the failure report.
-runs=0
-run_game() {
-  wait_for 10 "the windows of the game before to go" no_named_window
-  runs=$((runs + 1))
-  (cd "$1" && exec "${2:-$ZARVO}") 2>"$tmp/zarvo-$runs.err" &
-  zarvo=$!
-  pids+=($zarvo)
-}
 step() { echo "-- $*"; }
 
 # ---- a display of our own
@@ -83,9 +73,6 @@ shot() { [ -z "${SHOTS:-}" ] || import -window root "$SHOTS/$1"; }
 no_window() { ! has_window "$1"; }
 # at_least N COUNTER ARGS...: the counter counts N or more (run anew each time).
 at_least() { local n=$1; shift; [ "$("$@")" -ge "$n" ]; }
-# A process that has ended may wait as a zombie until the shell reaps it.
-alive() { [ -r "/proc/$1/stat" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]; }
-gone() { ! alive "$1"; }
 
 # play_lesson FOLDER [LIMITED]: starts the game in FOLDER (with LIMITED, it is
 # then put under a file-size limit of 0) and plays one lost game to its end: the name, the
