@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@
 #include "conversation/RecordingWindow.h"
 #include "conversation/VirtualClock.h"
 #include "testsupport/Files.h"
+
+namespace conversation {
+
+// A stage in a test's message by its name.
+inline void PrintTo(Stage stage, std::ostream* os) { *os << nameOf(stage); }
+
+}  // namespace conversation
 
 namespace conversation::testing {
 
@@ -55,7 +63,7 @@ struct StepRecord {
   Timer timer;
   int ticksAfter;
   bool startedClock;  // set Animation's interval to 100
-  std::string stageAfter;
+  Stage stageAfter;
 };
 
 class GameHarness {
@@ -122,7 +130,7 @@ class GameHarness {
         for (char c : event) {
           ASSERT_TRUE(c == 'Y' || c == 'N') << event;
           ASSERT_TRUE(click(conv, window, c == 'Y' ? Control::Yes : Control::No))
-              << "click " << c << " in " << event << " at stage " << conv.stage();
+              << "click " << c << " in " << event << " at stage " << nameOf(conv.stage());
           clock.runUntilIdle();
         }
       }
