@@ -11,6 +11,7 @@
 
 namespace conversation {
 
+using knowledge::Answer;
 using knowledge::NodeKind;
 
 Conversation::Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file)
@@ -48,9 +49,9 @@ bool Conversation::answerPending() const {
 
 void Conversation::Yes_Click() {
   if (answerPending()) return;
-  answer_ = "Y";
+  answer_ = Answer::Yes;
   if (stage_ == Stage::Main) {
-    tree_.followAnswer("Y");
+    tree_.followAnswer(Answer::Yes);
     arm(Timer::Main);
   }
   if (stage_ == Stage::YesOrNo) arm(Timer::Righto);
@@ -59,9 +60,9 @@ void Conversation::Yes_Click() {
 
 void Conversation::No_Click() {
   if (answerPending()) return;
-  answer_ = "N";
+  answer_ = Answer::No;
   if (stage_ == Stage::Main) {
-    tree_.followAnswer("N");
+    tree_.followAnswer(Answer::No);
     arm(Timer::Main);
   }
   if (stage_ == Stage::YesOrNo) arm(Timer::Wrongo);
@@ -225,7 +226,8 @@ void Conversation::AdjustEnd_Timer() {
   lastError_.clear();
   bool saved = false;
   if (knowledge::BrainTree::lessonFits(tree_.nodeIndex())) {
-    saved = file_.saveLesson(knowledge::Lesson::at(tree_, answer_, newWord_, typedText_), &lastError_);
+    saved =
+        file_.saveLesson(knowledge::Lesson::at(tree_, answer_.value_or(Answer::No), newWord_, typedText_), &lastError_);
   } else {
     lastError_ = "no lesson fits at this node";
   }

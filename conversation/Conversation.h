@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -172,7 +173,8 @@ class Conversation {
 
   // The conversation's fields.
   Stage stage() const { return stage_; }
-  const std::string& answer() const { return answer_; }
+  // The latest answer clicked; none before the window's first click.
+  std::optional<knowledge::Answer> answer() const { return answer_; }
   std::int64_t nodeIndex() const { return tree_.nodeIndex(); }
   const std::string& nodeText() const { return nodeText_; }
   const std::string& typedText() const { return typedText_; }
@@ -200,7 +202,7 @@ class Conversation {
   TalkPacer pacer_;
 
   Stage stage_ = Stage::Empty;
-  std::string answer_;
+  std::optional<knowledge::Answer> answer_;
   std::string nodeText_;
   std::string typedText_;
   std::string newWord_;

@@ -58,6 +58,11 @@ inline std::string answersTo(std::int64_t n) {
   return "Y" + path;
 }
 
+// The latest answer as the scripts spell a click: "Y", "N", or "" before the first.
+inline std::string letterOf(std::optional<knowledge::Answer> answer) {
+  return answer ? std::string(1, knowledge::letterOf(*answer)) : std::string();
+}
+
 // What a step left behind, noted by the clock's handler.
 struct StepRecord {
   Timer timer;

@@ -134,7 +134,7 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
   h.play(toStage().at(row.stage));
   ASSERT_EQ(h.conv.stage(), row.stage);
   ASSERT_TRUE(h.armedSteps().empty());
-  const std::string answerBefore = h.conv.answer();
+  const std::string answerBefore = letterOf(h.conv.answer());
   h.window.clearRecords();
 
   if (row.event == "Yes") h.conv.Yes_Click();
@@ -153,7 +153,7 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
   EXPECT_EQ(h.window.calls(), expectedCalls) << "no speech, no change of a control";
   EXPECT_EQ(h.conv.stage(), row.stage);
   EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
-  EXPECT_EQ(h.conv.answer(), row.answerAfter.empty() ? answerBefore : row.answerAfter);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.answerAfter.empty() ? answerBefore : row.answerAfter);
 }
 
 // clang-format off
@@ -671,10 +671,10 @@ TEST_P(QueuedClicks, AreIgnoredUntilTheStepTheAnswerArmedHasRun) {
   EXPECT_TRUE(h.window.calls().empty()) << "nothing armed, nothing changed";
   EXPECT_EQ(h.conv.nodeIndex(), node);
   EXPECT_EQ(h.armedSteps(), armed);
-  EXPECT_EQ(h.conv.answer(), row.first);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.first);
   h.clock.runUntilIdle();
   EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
-  EXPECT_EQ(h.conv.answer(), row.answerAfter);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.answerAfter);
   EXPECT_EQ(h.window.spoken().back(), row.lastSpoken);
 }
 
