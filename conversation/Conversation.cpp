@@ -11,6 +11,7 @@
 
 namespace conversation {
 
+using knowledge::Answer;
 using knowledge::NodeKind;
 
 Conversation::Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file)
@@ -48,24 +49,24 @@ bool Conversation::answerPending() const {
 
 void Conversation::Yes_Click() {
   if (answerPending()) return;
-  answer_ = "Y";
-  if (stage_ == "Main") {
-    tree_.followAnswer("Y");
+  answer_ = Answer::Yes;
+  if (stage_ == Stage::Main) {
+    tree_.followAnswer(Answer::Yes);
     arm(Timer::Main);
   }
-  if (stage_ == "YesOrNo") arm(Timer::Righto);
-  if (stage_ == "AdjustEnd") arm(Timer::AdjustEnd);
+  if (stage_ == Stage::YesOrNo) arm(Timer::Righto);
+  if (stage_ == Stage::AdjustEnd) arm(Timer::AdjustEnd);
 }
 
 void Conversation::No_Click() {
   if (answerPending()) return;
-  answer_ = "N";
-  if (stage_ == "Main") {
-    tree_.followAnswer("N");
+  answer_ = Answer::No;
+  if (stage_ == Stage::Main) {
+    tree_.followAnswer(Answer::No);
     arm(Timer::Main);
   }
-  if (stage_ == "YesOrNo") arm(Timer::Wrongo);
-  if (stage_ == "AdjustEnd") arm(Timer::AdjustEnd);
+  if (stage_ == Stage::YesOrNo) arm(Timer::Wrongo);
+  if (stage_ == Stage::AdjustEnd) arm(Timer::AdjustEnd);
 }
 
 namespace {
@@ -86,8 +87,8 @@ std::string wordAsTaken(std::string_view boxText) {
 
 }  // namespace
 
-// Enter takes the box's text as the word (stage "NewClue") or the question
-// ("Compare") only when it holds more than blanks and question marks; the word
+// Enter takes the box's text as the word (Stage::NewClue) or the question
+// (Compare) only when it holds more than blanks and question marks; the word
 // loses its trailing "?" so that it can never be read as a question. Enter
 // itself never goes into the box, so a second Enter before the step has run
 // takes the same text again (the step still runs once). An Enter that is not
@@ -95,14 +96,14 @@ std::string wordAsTaken(std::string_view boxText) {
 void Conversation::InputWord_KeyPress(int& KeyIn) {
   if (KeyIn >= 0 && KeyIn <= 255) KeyIn = knowledge::upperCp1252(static_cast<unsigned char>(KeyIn));
   std::string text = window_.text(Control::InputWord);
-  if (KeyIn == 13 && (stage_ == "NewClue" || stage_ == "Compare")) {
+  if (KeyIn == 13 && (stage_ == Stage::NewClue || stage_ == Stage::Compare)) {
     KeyIn = 0;
     if (holdsNothing(text)) {
       window_.setText(Control::InputWord, "");
       typedText_.clear();
       return;
     }
-    if (stage_ == "NewClue") {
+    if (stage_ == Stage::NewClue) {
       text = wordAsTaken(text);
       arm(Timer::NewClue);
     } else {
@@ -150,7 +151,7 @@ void Conversation::Main_Timer() {
     pacer_.setTalkTicks(ticks::kWordNode);
   }
   if (kind == NodeKind::Question) speak(nodeText_);
-  stage_ = "Main";
+  stage_ = Stage::Main;
 }
 
 void Conversation::WordIs_Timer() {
@@ -159,7 +160,7 @@ void Conversation::WordIs_Timer() {
   speak(nodeText_);
   speak(lines::kAmIRight);
   pacer_.start(ticks::kWordIs);
-  stage_ = "YesOrNo";
+  stage_ = Stage::YesOrNo;
 }
 
 void Conversation::Righto_Timer() {
@@ -184,7 +185,7 @@ void Conversation::Wrongo_Timer() {
   window_.setVisible(Control::InputWord, true);
   window_.setEnabled(Control::InputWord, true);
   window_.setFocus(Control::InputWord);
-  stage_ = "NewClue";
+  stage_ = Stage::NewClue;
 }
 
 void Conversation::NewClue_Timer() {
@@ -196,7 +197,7 @@ void Conversation::NewClue_Timer() {
   speak(nodeText_);
   newWord_ = typedText_;
   window_.setText(Control::InputWord, "");
-  stage_ = "Compare";
+  stage_ = Stage::Compare;
 }
 
 void Conversation::Compare_Timer() {
@@ -212,20 +213,21 @@ void Conversation::Compare_Timer() {
   window_.setEnabled(Control::InputWord, false);
   window_.setVisible(Control::InputWord, false);
   window_.setText(Control::InputWord, "");
-  stage_ = "AdjustEnd";
+  stage_ = Stage::AdjustEnd;
 }
 
 // The lesson is saved against what the brain file holds now, since another
 // game may have saved since this one loaded it (see BrainFile::saveLesson);
 // afterwards the table holds what the file holds. When the lesson cannot be
-// saved the player hears so in place of the thanks and the game ends in stage
-// "PLAY".
+// saved the player hears so in place of the thanks and the game ends in
+// Stage::PLAY.
 void Conversation::AdjustEnd_Timer() {
   disarm(Timer::AdjustEnd);
   lastError_.clear();
   bool saved = false;
   if (knowledge::BrainTree::lessonFits(tree_.nodeIndex())) {
-    saved = file_.saveLesson(knowledge::Lesson::at(tree_, answer_, newWord_, typedText_), &lastError_);
+    saved =
+        file_.saveLesson(knowledge::Lesson::at(tree_, answer_.value_or(Answer::No), newWord_, typedText_), &lastError_);
   } else {
     lastError_ = "no lesson fits at this node";
   }
@@ -240,7 +242,7 @@ void Conversation::AdjustEnd_Timer() {
   }
   tree_.resetToPrompt();
   window_.setVisible(Control::brainBox, true);
-  if (!saved) stage_ = "PLAY";
+  if (!saved) stage_ = Stage::PLAY;
 }
 
 void Conversation::Cheater_Timer() {
@@ -248,7 +250,7 @@ void Conversation::Cheater_Timer() {
   pacer_.setTalkTicks(ticks::kCheater);
   speak(lines::kCheater);
   speak(lines::kClickSubject);
-  stage_ = "PLAY";
+  stage_ = Stage::PLAY;
   window_.setVisible(Control::brainBox, true);
 }
 
@@ -257,7 +259,7 @@ void Conversation::endEarly(Timer step, int ticks, const std::string& line, cons
   pacer_.start(ticks);
   speak(line);
   speak(closing);
-  stage_ = "PLAY";
+  stage_ = Stage::PLAY;
   window_.setVisible(Control::brainBox, true);
 }
 

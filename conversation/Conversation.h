@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,15 +74,41 @@ inline constexpr int kNotSaved = 40;
 inline constexpr int kUnreadable = 30;
 }  // namespace ticks
 
+// The stage of a game: what a click on Yes or No, or Enter in the word box,
+// does next. The enumerators carry the stages' names as the game spells them.
+//   Empty      no game has reached its Main step yet (the window's first game)
+//   Main       a question or the prompt is asked; answers walk the tree
+//   YesOrNo    a word is guessed: Yes is right (Righto), No wrong (Wrongo)
+//   NewClue    the word box waits for the player's word
+//   Compare    the word box waits for a question that tells the words apart
+//   AdjustEnd  the question is asked about the new word; the answer saves the lesson
+//   PLAY       the game has ended early (a dead end, a full branch, no room,
+//              an unreadable brain, a lesson not saved); only the list goes on
+enum class Stage { Empty, Main, YesOrNo, NewClue, Compare, AdjustEnd, PLAY };
+
+// "Main", "YesOrNo", ..., "PLAY"; the stage before the first game is "Empty".
+constexpr std::string_view nameOf(Stage s) {
+  switch (s) {
+    case Stage::Empty: return "Empty";
+    case Stage::Main: return "Main";
+    case Stage::YesOrNo: return "YesOrNo";
+    case Stage::NewClue: return "NewClue";
+    case Stage::Compare: return "Compare";
+    case Stage::AdjustEnd: return "AdjustEnd";
+    case Stage::PLAY: return "PLAY";
+  }
+  return "";
+}
+
 // The game as a set of event handlers. Click and key handlers only record the
-// answer or the typed text, move nodeIndex in stage "Main" and arm a step (its
+// answer or the typed text, move nodeIndex in Stage::Main and arm a step (its
 // timer's interval 1), or empty the word box where Enter is not taken; the
 // steps, run later from the window's event loop, disarm themselves first, then
 // speak, pace, change the controls and the stage.
 // The tree, the file and the window belong to the caller and outlive this.
 //
 // Where the brain cannot go on, a step of its own speaks and the game ends as
-// at a dead end (stage "PLAY", the brain list shown, Yes, No and Hat left as
+// at a dead end (Stage::PLAY, the brain list shown, Yes, No and Hat left as
 // they are):
 //   BranchFull  armed by Main when answers have led past the last cell; no
 //               cell is read. Lines kBranchFull, kClickSubject; 30 ticks.
@@ -97,7 +124,7 @@ inline constexpr int kUnreadable = 30;
 // saved (the file cannot be written, cannot be loaded any more, or another
 // game changed the brain so that the lesson no longer fits) is told in place
 // of the thanks (kNotSavedPrefix + playerName + kNotSavedSuffix, 40 ticks) and
-// ends in stage "PLAY"; the table then holds no trace of it.
+// ends in Stage::PLAY; the table then holds no trace of it.
 class Conversation {
  public:
   Conversation(Window& window, knowledge::BrainTree& tree, knowledge::BrainFile& file);
@@ -120,7 +147,7 @@ class Conversation {
   void No_Click();
   // KeyIn: a Windows-1252 code 0..255 (13 is Enter). It is replaced by its
   // upper-case form; the box takes the replaced code after this returns (0:
-  // nothing). Enter in stage "NewClue" or "Compare" is swallowed (KeyIn 0) and
+  // nothing). Enter in Stage::NewClue or Compare is swallowed (KeyIn 0) and
   // takes the box's text only when it holds more than blanks (space, tab, CR,
   // LF) and "?"; otherwise the box is emptied and nothing is armed.
   void InputWord_KeyPress(int& KeyIn);
@@ -145,8 +172,9 @@ class Conversation {
   void onTimer(Timer t);
 
   // The conversation's fields.
-  const std::string& stage() const { return stage_; }
-  const std::string& answer() const { return answer_; }
+  Stage stage() const { return stage_; }
+  // The latest answer clicked; none before the window's first click.
+  std::optional<knowledge::Answer> answer() const { return answer_; }
   std::int64_t nodeIndex() const { return tree_.nodeIndex(); }
   const std::string& nodeText() const { return nodeText_; }
   const std::string& typedText() const { return typedText_; }
@@ -165,7 +193,7 @@ class Conversation {
   void disarm(Timer t) { window_.setInterval(t, kStopped); }
   void speak(const std::string& line) { window_.speak(line); }
   // The body of the steps that end a game early: a run of `ticks`, two lines,
-  // stage "PLAY" and the brain list back, as at a dead end.
+  // Stage::PLAY and the brain list back, as at a dead end.
   void endEarly(Timer step, int ticks, const std::string& line, const std::string& closing);
 
   Window& window_;
@@ -173,8 +201,8 @@ class Conversation {
   knowledge::BrainFile& file_;
   TalkPacer pacer_;
 
-  std::string stage_;
-  std::string answer_;
+  Stage stage_ = Stage::Empty;
+  std::optional<knowledge::Answer> answer_;
   std::string nodeText_;
   std::string typedText_;
   std::string newWord_;

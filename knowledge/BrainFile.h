@@ -61,12 +61,12 @@ struct Lesson {
   std::int64_t node = 0;          // the word node whose guess was wrong
   std::vector<std::string> path;  // the questions above it, root first (empty at node 1)
   std::string guessed;            // the word that was guessed at node
-  std::string answer;             // "Y" or "N": the question's answer for the new word
+  Answer answer = Answer::No;     // the question's answer for the new word
   std::string newWord;
   std::string question;
 
   // The lesson at tree.nodeIndex(), with the path and word the table holds there.
-  static Lesson at(const BrainTree& tree, std::string answer, std::string newWord, std::string question);
+  static Lesson at(const BrainTree& tree, Answer answer, std::string newWord, std::string question);
 };
 
 // Where `lesson` goes in `now` (a brain read again from its file): its own node

@@ -48,16 +48,16 @@ bool BrainTree::setText(std::int64_t index, std::string text) {
   return true;
 }
 
-void BrainTree::followAnswer(std::string_view answer) {
+void BrainTree::followAnswer(Answer answer) {
   if (isPastTable()) return;
-  nodeIndex_ = answer == "Y" ? 2 * nodeIndex_ + 1 : 2 * nodeIndex_;
+  nodeIndex_ = answer == Answer::Yes ? 2 * nodeIndex_ + 1 : 2 * nodeIndex_;
 }
 
-bool BrainTree::learnWord(std::string_view answer, std::string newWord, std::string question) {
+bool BrainTree::learnWord(Answer answer, std::string newWord, std::string question) {
   const std::int64_t i = nodeIndex_;
   if (!lessonFits(i)) return false;
   const size_t node = static_cast<size_t>(i);
-  if (answer == "Y") {
+  if (answer == Answer::Yes) {
     put(2 * node + 1, std::move(newWord));
     put(2 * node, textAt(i));
   } else {

@@ -13,6 +13,16 @@ namespace knowledge {
 
 enum class NodeKind { DeadEnd, Question, Word };
 
+// A player's answer to a question. At node n, Yes leads to node 2n+1 and No to
+// node 2n; in a lesson it is the question's answer for the new word.
+enum class Answer { Yes, No };
+
+// The answer as tables and tests write it: 'Y' or 'N'.
+constexpr char letterOf(Answer a) { return a == Answer::Yes ? 'Y' : 'N'; }
+
+// The answer that leads from a node to `child`: Yes to an odd child, No to an even one.
+constexpr Answer answerTo(std::int64_t child) { return child % 2 == 1 ? Answer::Yes : Answer::No; }
+
 // Kind of a node from its text: exactly "***" is a dead end, a text whose last
 // character is '?' a question, anything else (the empty text too) a word.
 NodeKind kindOf(std::string_view text);
@@ -38,16 +48,16 @@ class BrainTree {
   bool setText(std::int64_t index, std::string text);
   NodeKind kindAt(std::int64_t index) const { return kindOf(textAt(index)); }
 
-  // "Y" moves nodeIndex to 2n+1, anything else ("N") to 2n. Once nodeIndex is
-  // past the table (see isPastTable) it stays where it is.
-  void followAnswer(std::string_view answer);
+  // Yes moves nodeIndex to 2n+1, No to 2n. Once nodeIndex is past the table
+  // (see isPastTable) it stays where it is.
+  void followAnswer(Answer answer);
 
   // The lesson at nodeIndex, the word node whose guess was wrong: the new word
-  // goes to the Yes child for "Y" (else the No child), the guessed word to the
+  // goes to the Yes child for Yes (the No child for No), the guessed word to the
   // other child, the question to the node itself, and topIndex rises to 2i+1.
   // Refused (returns false, nothing written) where the children would lie
   // outside the table, i.e. at nodes 0 and above kLastLessonNode.
-  bool learnWord(std::string_view answer, std::string newWord, std::string question);
+  bool learnWord(Answer answer, std::string newWord, std::string question);
   static bool lessonFits(std::int64_t index) { return index >= 1 && index <= kLastLessonNode; }
 
   void resetToPrompt() { nodeIndex_ = 0; }

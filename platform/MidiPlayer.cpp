@@ -1,7 +1,8 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// MIDI music: FluidSynth rendered inside the mixer, driven by command strings.
+// MIDI music: FluidSynth rendered inside the mixer, driven by play and stop
+// and by the command strings over them.
 #include "platform/MidiPlayer.h"
 
 #include <QLoggingCategory>
@@ -97,6 +98,30 @@ bool splitCommand(const std::string& text, std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+std::string_view nameOf(MusicResult r) {
+  switch (r) {
+    case MusicResult::Ok: return "Ok";
+    case MusicResult::FileNotFound: return "FileNotFound";
+    case MusicResult::InvalidFile: return "InvalidFile";
+    case MusicResult::NoDevice: return "NoDevice";
+    case MusicResult::NoSoundFont: return "NoSoundFont";
+    case MusicResult::NotPlaying: return "NotPlaying";
+  }
+  return "";
+}
+
+std::uint32_t mci::codeOf(MusicResult r) {
+  switch (r) {
+    case MusicResult::Ok: return kOk;
+    case MusicResult::FileNotFound: return kFileNotFound;
+    case MusicResult::InvalidFile: return kInvalidFile;
+    case MusicResult::NoDevice: return kHardware;
+    case MusicResult::NoSoundFont: return kCannotLoadDriver;
+    case MusicResult::NotPlaying: return kDeviceNotOpen;
+  }
+  return kHardware;
+}
 
 struct MidiPlayer::Impl final : AudioSource {
   AudioOutput& out;
@@ -202,70 +227,71 @@ struct MidiPlayer::Impl final : AudioSource {
   }
 
   // Starts `bytes` on the synth. Called with the mutex held, synth present.
-  std::uint32_t start(const std::vector<char>& bytes, const std::string& file) {
+  MusicResult start(const std::vector<char>& bytes, const std::string& file) {
     fluid_player_t* p = fl().new_fluid_player(synth);
-    if (!p) return mci::kHardware;
+    if (!p) return MusicResult::NoDevice;
     if (fl().fluid_player_add_mem(p, bytes.data(), bytes.size()) != FLUID_OK) {
       fl().delete_fluid_player(p);
-      return mci::kInvalidFile;
+      return MusicResult::InvalidFile;
     }
     fl().fluid_player_set_loop(p, 1);  // once
     dropPlayer();
     fl().fluid_synth_system_reset(synth);
     if (fl().fluid_player_play(p) != FLUID_OK) {
       fl().delete_fluid_player(p);
-      return mci::kHardware;
+      return MusicResult::NoDevice;
     }
     player = p;
     name = file;
     sounding = true;
     tailLeft = -1;
-    return mci::kOk;
+    return MusicResult::Ok;
   }
 
-  std::uint32_t play(const std::string& file) {
-    if (!isRegularFile(file)) return mci::kFileNotFound;
-    if (!fluidSynth()) return mci::kCannotLoadDriver;  // no synthesiser, as without a soundfont
-    if (!fl().fluid_is_midifile(file.c_str())) return mci::kInvalidFile;
+  MusicResult play(const std::string& file) {
+    if (!isRegularFile(file)) return MusicResult::FileNotFound;
+    if (!fluidSynth()) return MusicResult::NoSoundFont;  // no synthesiser, as without a soundfont
+    if (!fl().fluid_is_midifile(file.c_str())) return MusicResult::InvalidFile;
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return mci::kInvalidFile;
-    if (out.isSilent()) return mci::kHardware;
-    if (!isRegularFile(soundFontPath)) return mci::kCannotLoadDriver;
-    const std::uint32_t result = playBytes(std::move(bytes), file);
+    if (!in.good() && !in.eof()) return MusicResult::InvalidFile;
+    if (out.isSilent()) return MusicResult::NoDevice;
+    if (!isRegularFile(soundFontPath)) return MusicResult::NoSoundFont;
+    const MusicResult result = playBytes(std::move(bytes), file);
     out.wake();
     return result;
   }
 
-  std::uint32_t playBytes(std::vector<char> bytes, const std::string& file) {
+  MusicResult playBytes(std::vector<char> bytes, const std::string& file) {
     std::lock_guard lock(mutex);
-    const std::uint32_t result = playLocked(std::move(bytes), file);
+    const MusicResult result = playLocked(std::move(bytes), file);
     publishBusy();
     return result;
   }
 
-  std::uint32_t playLocked(std::vector<char> bytes, const std::string& file) {
+  MusicResult playLocked(std::vector<char> bytes, const std::string& file) {
     const bool same = lower(name) == lower(file);
-    if (same && (playing() || !waiting.empty())) return mci::kOk;
+    if (same && (playing() || !waiting.empty())) return MusicResult::Ok;
     if (synth) return start(bytes, file);
     startLoading();
-    if (!loading) return mci::kCannotLoadDriver;
+    if (!loading) return MusicResult::NoSoundFont;
     dropPlayer();
     waiting = std::move(bytes);
     name = file;
-    return mci::kOk;
+    return MusicResult::Ok;
   }
 
-  std::uint32_t stop(const std::string& file) {
+  // Stops the tune playing; with `only`, only when that is its name.
+  MusicResult stop(const std::string* only) {
     Released gone;
-    std::uint32_t result = mci::kDeviceNotOpen;
+    MusicResult result = MusicResult::NotPlaying;
     {
       std::lock_guard lock(mutex);
       // Also in the last notes' ring after the end, and before the soundfont is in.
       const bool waits = !waiting.empty();
-      if ((waits || (player && sounding)) && lower(name) == lower(file)) {
+      if ((waits || (player && sounding)) && (!only || lower(name) == lower(*only))) {
         dropPlayer();
-        result = mci::kOk;
+        result = MusicResult::Ok;
       }
       if (!sounding && waiting.empty()) gone = release();
       publishBusy();
@@ -353,6 +379,10 @@ bool MidiPlayer::isPlaying() const {
   return d_->playing() || !d_->waiting.empty();
 }
 
+MusicResult MidiPlayer::play(const std::string& file) { return d_->play(file); }
+
+MusicResult MidiPlayer::stop() { return d_->stop(nullptr); }
+
 std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply, unsigned replyLength) {
   if (reply && replyLength > 0) reply[0] = '\0';
   std::vector<std::string> words;
@@ -362,7 +392,7 @@ std::uint32_t MidiPlayer::command(const std::string& commandString, char* reply,
   if (verb != "play" && verb != "stop") return mci::kUnrecognizedCommand;
   if (words.size() < 2) return mci::kMissingDeviceName;
   if (words.size() > 2) return mci::kUnrecognizedKeyword;
-  return verb == "play" ? d_->play(words[1]) : d_->stop(words[1]);
+  return mci::codeOf(verb == "play" ? d_->play(words[1]) : d_->stop(&words[1]));
 }
 
 std::uint32_t mciSendString(const std::string& command, char* reply, unsigned replyLength, void* /*callbackWindow*/) {

@@ -42,12 +42,12 @@ std::vector<TableRow> brainTable(const BrainTree& tree) {
   collectWords(tree, 1, words);
   std::vector<TableRow> rows;
   for (int word : words) {
-    for (int child = word; child > 1; child /= 2) rows.push_back({child / 2, child % 2 == 1, word});
+    for (int child = word; child > 1; child /= 2) rows.push_back({child / 2, knowledge::answerTo(child), word});
   }
   // Words come in outline order; a stable sort keeps that order on each side.
   std::stable_sort(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
     if (a.node != b.node) return a.node < b.node;
-    return a.yes && !b.yes;
+    return a.answer == knowledge::Answer::Yes && b.answer == knowledge::Answer::No;
   });
   return rows;
 }
@@ -58,7 +58,9 @@ std::string formatTable(const BrainTree& tree) {
     out += std::to_string(row.node);
     out += '\t';
     appendField(out, tree.textAt(row.node));
-    out += row.yes ? "\tY\t" : "\tN\t";
+    out += '\t';
+    out += knowledge::letterOf(row.answer);
+    out += '\t';
     appendField(out, tree.textAt(row.wordNode));
     out += '\n';
   }

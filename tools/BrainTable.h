@@ -13,9 +13,9 @@ namespace tools {
 
 // One word below one side of one question.
 struct TableRow {
-  int node = 0;      // the question's node
-  bool yes = false;  // the side of the question the word lies on
-  int wordNode = 0;  // the word's node
+  int node = 0;                                      // the question's node
+  knowledge::Answer answer = knowledge::Answer::No;  // the side of the question the word lies on
+  int wordNode = 0;                                  // the word's node
 };
 
 // A row for every question the game can reach from the root and every word

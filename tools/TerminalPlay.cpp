@@ -17,6 +17,7 @@
 namespace tools {
 
 using conversation::Control;
+using conversation::Stage;
 
 namespace {
 
@@ -95,12 +96,12 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
     if (window.isVisible(Control::brainBox)) break;  // the game is over
 
     if (window.isVisible(Control::InputWord) && window.isEnabled(Control::InputWord)) {
-      messages << (conv.stage() == "Compare" ? "your question: " : "your word: ") << std::flush;
+      messages << (conv.stage() == Stage::Compare ? "your question: " : "your word: ") << std::flush;
       if (!readLine(input, line, utf8)) {
         messages << "\nzarvo-brain: the input ended before the game did\n";
         return kPlayEndOfInput;
       }
-      const bool question = conv.stage() == "Compare";
+      const bool question = conv.stage() == Stage::Compare;
       const std::string taken = asPasted(line);
       if (window.text(Control::InputWord).size() + taken.size() > conversation::kMaxTypedChars) {
         messages << "zarvo-brain: not taken: a " << (question ? "question" : "word") << " holds at most "
@@ -122,7 +123,8 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
     const bool yesNo = window.isVisible(Control::Yes) && window.isEnabled(Control::Yes) &&
                        window.isVisible(Control::No) && window.isEnabled(Control::No);
     if (!yesNo) {
-      messages << "zarvo-brain: the game waits for nothing the terminal can give (stage \"" << conv.stage() << "\")\n";
+      messages << "zarvo-brain: the game waits for nothing the terminal can give (stage \""
+               << conversation::nameOf(conv.stage()) << "\")\n";
       return kPlayFailed;
     }
     messages << "yes or no? " << std::flush;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@
 #include "conversation/RecordingWindow.h"
 #include "conversation/VirtualClock.h"
 #include "testsupport/Files.h"
+
+namespace conversation {
+
+// A stage in a test's message by its name.
+inline void PrintTo(Stage stage, std::ostream* os) { *os << nameOf(stage); }
+
+}  // namespace conversation
 
 namespace conversation::testing {
 
@@ -50,12 +58,17 @@ inline std::string answersTo(std::int64_t n) {
   return "Y" + path;
 }
 
+// The latest answer as the scripts spell a click: "Y", "N", or "" before the first.
+inline std::string letterOf(std::optional<knowledge::Answer> answer) {
+  return answer ? std::string(1, knowledge::letterOf(*answer)) : std::string();
+}
+
 // What a step left behind, noted by the clock's handler.
 struct StepRecord {
   Timer timer;
   int ticksAfter;
   bool startedClock;  // set Animation's interval to 100
-  std::string stageAfter;
+  Stage stageAfter;
 };
 
 class GameHarness {
@@ -122,7 +135,7 @@ class GameHarness {
         for (char c : event) {
           ASSERT_TRUE(c == 'Y' || c == 'N') << event;
           ASSERT_TRUE(click(conv, window, c == 'Y' ? Control::Yes : Control::No))
-              << "click " << c << " in " << event << " at stage " << conv.stage();
+              << "click " << c << " in " << event << " at stage " << nameOf(conv.stage());
           clock.runUntilIdle();
         }
       }

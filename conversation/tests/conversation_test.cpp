@@ -20,16 +20,16 @@ using Script = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
 // Events to bring a fresh game on the animal brain to each stage.
-const std::map<std::string, Script>& toStage() {
+const std::map<Stage, Script>& toStage() {
   // clang-format off
-  static const std::map<std::string, Script> scripts = {
-      {"", {}},
-      {"Main", {"=Animal.brn", "Y"}},                      // at node 1
-      {"YesOrNo", {"=Animal.brn", "YYY"}},                 // DOG guessed at node 7
-      {"NewClue", {"=Animal.brn", "YYY", "N"}},
-      {"Compare", {"=Animal.brn", "YYY", "N", "'wolf"}},
-      {"AdjustEnd", {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}},
-      {"PLAY", {"=Animal.brn", "YNY"}},                    // the dead end at node 5
+  static const std::map<Stage, Script> scripts = {
+      {Stage::Empty,     {}},
+      {Stage::Main,      {"=Animal.brn", "Y"}},                 // at node 1
+      {Stage::YesOrNo,   {"=Animal.brn", "YYY"}},               // DOG guessed at node 7
+      {Stage::NewClue,   {"=Animal.brn", "YYY", "N"}},
+      {Stage::Compare,   {"=Animal.brn", "YYY", "N", "'wolf"}},
+      {Stage::AdjustEnd, {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl"}},
+      {Stage::PLAY,      {"=Animal.brn", "YNY"}},               // the dead end at node 5
   };
   // clang-format on
   return scripts;
@@ -85,7 +85,7 @@ TEST_P(Greeting, SpeaksItsLineOverSeventyTicksAndLeavesTheScreenWhereAGameStarts
     EXPECT_EQ(window.isVisible(p.control), p.visible) << nameOf(p.control);
     EXPECT_EQ(window.isEnabled(p.control), p.enabled) << nameOf(p.control);
   }
-  EXPECT_EQ(conv.stage(), "");
+  EXPECT_EQ(conv.stage(), Stage::Empty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,14 +116,14 @@ TEST(StepTable, EachTimersEventRunsItsOwnHandler) {
 // ---- Events by stage: a click or a key records and arms, and nothing else.
 
 struct EventRow {
-  std::string stage;
+  Stage stage;
   std::string event;  // "Yes", "No", "Enter"
   std::vector<Timer> arms;
   std::int64_t nodeAfter;
   std::string answerAfter;  // "" for unchanged
 };
 
-void PrintTo(const EventRow& r, std::ostream* os) { *os << '"' << r.stage << "\" " << r.event; }
+void PrintTo(const EventRow& r, std::ostream* os) { *os << nameOf(r.stage) << ' ' << r.event; }
 
 class EventsByStage : public ::testing::TestWithParam<EventRow> {};
 
@@ -134,7 +134,7 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
   h.play(toStage().at(row.stage));
   ASSERT_EQ(h.conv.stage(), row.stage);
   ASSERT_TRUE(h.armedSteps().empty());
-  const std::string answerBefore = h.conv.answer();
+  const std::string answerBefore = letterOf(h.conv.answer());
   h.window.clearRecords();
 
   if (row.event == "Yes") h.conv.Yes_Click();
@@ -153,29 +153,36 @@ TEST_P(EventsByStage, HandlerOnlyRecordsMovesAndArms) {
   EXPECT_EQ(h.window.calls(), expectedCalls) << "no speech, no change of a control";
   EXPECT_EQ(h.conv.stage(), row.stage);
   EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
-  EXPECT_EQ(h.conv.answer(), row.answerAfter.empty() ? answerBefore : row.answerAfter);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.answerAfter.empty() ? answerBefore : row.answerAfter);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EventsByStage,
     ::testing::Values(
-        EventRow{"", "Yes", {}, 0, "Y"}, EventRow{"", "No", {}, 0, "N"}, EventRow{"", "Enter", {}, 0, ""},
-        EventRow{"Main", "Yes", {Timer::Main}, 3, "Y"}, EventRow{"Main", "No", {Timer::Main}, 2, "N"},
-        EventRow{"Main", "Enter", {}, 1, ""},
-        EventRow{"YesOrNo", "Yes", {Timer::Righto}, 7, "Y"}, EventRow{"YesOrNo", "No", {Timer::Wrongo}, 7, "N"},
-        EventRow{"YesOrNo", "Enter", {}, 7, ""},
-        EventRow{"NewClue", "Yes", {}, 7, "Y"}, EventRow{"NewClue", "No", {}, 7, "N"},
-        EventRow{"NewClue", "Enter", {Timer::NewClue}, 7, ""},
-        EventRow{"Compare", "Yes", {}, 7, "Y"}, EventRow{"Compare", "No", {}, 7, "N"},
-        EventRow{"Compare", "Enter", {Timer::Compare}, 7, ""},
-        EventRow{"AdjustEnd", "Yes", {Timer::AdjustEnd}, 7, "Y"},
-        EventRow{"AdjustEnd", "No", {Timer::AdjustEnd}, 7, "N"},
-        EventRow{"AdjustEnd", "Enter", {}, 7, ""},
-        EventRow{"PLAY", "Yes", {}, 5, "Y"}, EventRow{"PLAY", "No", {}, 5, "N"},
-        EventRow{"PLAY", "Enter", {}, 5, ""}),
+        EventRow{Stage::Empty,     "Yes",    {},                  0, "Y"},
+        EventRow{Stage::Empty,     "No",     {},                  0, "N"},
+        EventRow{Stage::Empty,     "Enter",  {},                  0, ""},
+        EventRow{Stage::Main,      "Yes",    {Timer::Main},       3, "Y"},
+        EventRow{Stage::Main,      "No",     {Timer::Main},       2, "N"},
+        EventRow{Stage::Main,      "Enter",  {},                  1, ""},
+        EventRow{Stage::YesOrNo,   "Yes",    {Timer::Righto},     7, "Y"},
+        EventRow{Stage::YesOrNo,   "No",     {Timer::Wrongo},     7, "N"},
+        EventRow{Stage::YesOrNo,   "Enter",  {},                  7, ""},
+        EventRow{Stage::NewClue,   "Yes",    {},                  7, "Y"},
+        EventRow{Stage::NewClue,   "No",     {},                  7, "N"},
+        EventRow{Stage::NewClue,   "Enter",  {Timer::NewClue},    7, ""},
+        EventRow{Stage::Compare,   "Yes",    {},                  7, "Y"},
+        EventRow{Stage::Compare,   "No",     {},                  7, "N"},
+        EventRow{Stage::Compare,   "Enter",  {Timer::Compare},    7, ""},
+        EventRow{Stage::AdjustEnd, "Yes",    {Timer::AdjustEnd},  7, "Y"},
+        EventRow{Stage::AdjustEnd, "No",     {Timer::AdjustEnd},  7, "N"},
+        EventRow{Stage::AdjustEnd, "Enter",  {},                  7, ""},
+        EventRow{Stage::PLAY,      "Yes",    {},                  5, "Y"},
+        EventRow{Stage::PLAY,      "No",     {},                  5, "N"},
+        EventRow{Stage::PLAY,      "Enter",  {},                  5, ""}),
     [](const auto& info) {
-      return (info.param.stage.empty() ? std::string("Empty") : info.param.stage) + "_" + info.param.event;
+      return std::string(nameOf(info.param.stage)) + "_" + info.param.event;
     });
 // clang-format on
 
@@ -256,7 +263,7 @@ struct LinesRow {
   std::string name;
   Script script;
   Lines lines;
-  std::string stage;
+  Stage stage;
   std::int64_t node;
 };
 
@@ -290,69 +297,69 @@ INSTANTIATE_TEST_SUITE_P(
         LinesRow{"RightGuess",
                  {"=Animal.brn", "YYY", "Y"},
                  kToDog + Lines{"Ha, Ha, I am right again!!! Please choose a Brain or Exit"},
-                 "YesOrNo",
+                 Stage::YesOrNo,
                  7},
         LinesRow{"WrongGuessAndLesson",
                  {"=Animal.brn", "YYY", "N", "'wolf", "'does it howl", "Y"},
                  kToDog + kWrongo +
                      Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
                            "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
-                 "AdjustEnd",
+                 Stage::AdjustEnd,
                  0},
         LinesRow{"DeadEnd",
                  {"=Animal.brn", "YNY"},
                  {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
                   "Click on a subject again"},
-                 "PLAY",
+                 Stage::PLAY,
                  5},
         LinesRow{"NoAtThePromptAsksAgain",
                  {"=Animal.brn", "NN", "Y"},
                  {kAnimalPrompt, kAnimalPrompt, kAnimalPrompt, "IS IT AN ANIMAL?"},
-                 "Main",
+                 Stage::Main,
                  1},
         LinesRow{"EmptyNodeIsGuessedAsAnEmptyWord",
                  {"=Animal.brn", "YYNN"},
                  {kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "DOES IT PURR?",
                   "Well, BOB, I think your word is", "", "Am I right?"},
-                 "YesOrNo",
+                 Stage::YesOrNo,
                  12},
         LinesRow{"EnterInTheEmptyBoxIsNotTaken",
                  {"=Animal.brn", "YYY", "N", "'", "'wolf", "'", "'does it howl", "N"},
                  kToDog + kWrongo +
                      Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
                            "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
-                 "AdjustEnd",
+                 Stage::AdjustEnd,
                  0},
         LinesRow{"QuestionEndingInABlankGetsASecondMark",
                  {"=Animal.brn", "YYY", "N", "'wolf", "'is it wild? ", "Y"},
                  kToDog + kWrongo +
                      Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
                            "IS IT WILD? ?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
-                 "AdjustEnd",
+                 Stage::AdjustEnd,
                  0},
         LinesRow{"ClicksWhileTheBoxIsOpenOnlySetTheAnswer",
                  {"=Animal.brn", "YYY", "N", "YN", "'wolf", "NY", "'does it howl", "N"},
                  kToDog + kWrongo +
                      Lines{"Type a question that will help me tell ", "WOLF", "from", "DOG", "Does the question",
                            "DOES IT HOWL?", "describe", "WOLF", "Thanks BOB, That word has been added to my Brain."},
-                 "AdjustEnd",
+                 Stage::AdjustEnd,
                  0},
         LinesRow{"ClicksAfterADeadEndDoNothing",
                  {"=Animal.brn", "YNY", "YNNY"},
                  {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
                   "Click on a subject again"},
-                 "PLAY",
+                 Stage::PLAY,
                  5},
         LinesRow{"NewGameAfterADeadEnd",
                  {"=Animal.brn", "YNY", "=Animal.brn", "N"},
                  {kAnimalPrompt, "IS IT AN ANIMAL?", "IS IT GREEN?", "Sorry - It has to be Animal, Vegetable or Mineral",
                   "Click on a subject again", kAnimalPrompt, kAnimalPrompt},
-                 "Main",
+                 Stage::Main,
                  0},
         LinesRow{"UnreadableBrain",
                  {"=Gone.brn"},
                  {"Sorry - I cannot read that Brain", "Please choose another Brain or Exit"},
-                 "PLAY",
+                 Stage::PLAY,
                  0}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
@@ -495,7 +502,7 @@ TEST_F(Game, ClicksInTheListStartAGameOrArmTheComplaint) {
   ASSERT_TRUE(chooseBrain(conv, window, "Animal.brn"));
   EXPECT_EQ(window.calls(), (Lines{"setVisible Yes 1", "setVisible No 1", "setVisible brainBox 0", "setInterval Main 1",
                                    "setVisible Hat 1"}));
-  EXPECT_EQ(conv.stage(), "") << "the stage waits for the Main step";
+  EXPECT_EQ(conv.stage(), Stage::Empty) << "the stage waits for the Main step";
   clock.runUntilIdle();
   play({"YYY", "Y"});
   window.clearRecords();
@@ -547,14 +554,14 @@ TEST_F(Game, WordTypedWithQuestionMarksIsStoredAndGuessedAsAWord) {
   play({"=Animal.brn", "YYYY"});
   EXPECT_EQ(window.spoken(), (Lines{kAnimalPrompt, "IS IT AN ANIMAL?", "DOES IT BARK?", "CAN IT FLY?",
                                     "Well, BOB, I think your word is", "BAT", "Am I right?"}));
-  EXPECT_EQ(conv.stage(), "YesOrNo");
+  EXPECT_EQ(conv.stage(), Stage::YesOrNo);
 }
 
 // ---- What Enter takes from the word box.
 
 struct BoxRow {
   std::string name;
-  std::string stage;  // "NewClue" or "Compare"
+  Stage stage;        // NewClue or Compare
   std::string typed;  // the box's text at Enter (by keys, so in capitals)
   std::string taken;  // what the step then speaks as the word or question; "" when Enter is not taken
 };
@@ -580,18 +587,18 @@ TEST_P(EnterInTheBox, TakesAWordOrQuestionAndSwallowsASlip) {
     h.clock.runUntilIdle();
     EXPECT_TRUE(h.window.spoken().empty());
     EXPECT_EQ(h.conv.stage(), row.stage);
-    h.play({row.stage == "NewClue" ? "'wolf" : "'does it howl"});
-    EXPECT_EQ(h.window.spoken().at(1), row.stage == "NewClue" ? "WOLF" : "DOES IT HOWL?");
+    h.play({row.stage == Stage::NewClue ? "'wolf" : "'does it howl"});
+    EXPECT_EQ(h.window.spoken().at(1), row.stage == Stage::NewClue ? "WOLF" : "DOES IT HOWL?");
     return;
   }
   EXPECT_EQ(h.window.text(Control::InputWord), knowledge::upperCp1252(row.typed)) << "Enter adds no line break";
-  EXPECT_EQ(h.armedSteps(), (std::vector<Timer>{row.stage == "NewClue" ? Timer::NewClue : Timer::Compare}));
+  EXPECT_EQ(h.armedSteps(), (std::vector<Timer>{row.stage == Stage::NewClue ? Timer::NewClue : Timer::Compare}));
   // A second Enter before the step runs takes the same text; the step runs once.
   ASSERT_TRUE(typeKey(h.conv, h.window, 13));
   h.clock.runUntilIdle();
   ASSERT_EQ(h.window.spoken().size(), 4u);
   EXPECT_EQ(h.window.spoken()[1], row.taken);
-  if (row.stage == "NewClue") {
+  if (row.stage == Stage::NewClue) {
     EXPECT_EQ(h.conv.newWord(), row.taken);
   }
 }
@@ -599,32 +606,32 @@ TEST_P(EnterInTheBox, TakesAWordOrQuestionAndSwallowsASlip) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, EnterInTheBox,
-    ::testing::Values(BoxRow{"WordLosesItsQuestionMark", "NewClue", "mouse?", "MOUSE"},
-                      BoxRow{"WordLosesEveryTrailingMark", "NewClue", "mouse???", "MOUSE"},
-                      BoxRow{"WordKeepsMarksInside", "NewClue", "what? me", "WHAT? ME"},
-                      BoxRow{"WordKeepsBlanksAfterAMark", "NewClue", "mouse? ", "MOUSE? "},
-                      BoxRow{"DeadEndWordStays", "NewClue", "***", "***"},
-                      BoxRow{"EmptyWord", "NewClue", "", ""},
-                      BoxRow{"BlankWord", "NewClue", "  \t ", ""},
-                      BoxRow{"MarksOnlyWord", "NewClue", "??", ""},
-                      BoxRow{"BlanksAndMarksWord", "NewClue", " ? ?", ""},
-                      BoxRow{"Question", "Compare", "can it fly?", "CAN IT FLY?"},
-                      BoxRow{"QuestionWithoutAMark", "Compare", "can it fly", "CAN IT FLY?"},
-                      BoxRow{"QuestionOfOneLetter", "Compare", "?x", "?X?"},
-                      BoxRow{"EmptyQuestion", "Compare", "", ""},
-                      BoxRow{"BlankQuestion", "Compare", "   ", ""},
-                      BoxRow{"MarkOnlyQuestion", "Compare", "?", ""},
-                      BoxRow{"BlanksAndMarksQuestion", "Compare", " ?? ", ""}),
+    ::testing::Values(BoxRow{"WordLosesItsQuestionMark", Stage::NewClue, "mouse?", "MOUSE"},
+                      BoxRow{"WordLosesEveryTrailingMark", Stage::NewClue, "mouse???", "MOUSE"},
+                      BoxRow{"WordKeepsMarksInside", Stage::NewClue, "what? me", "WHAT? ME"},
+                      BoxRow{"WordKeepsBlanksAfterAMark", Stage::NewClue, "mouse? ", "MOUSE? "},
+                      BoxRow{"DeadEndWordStays", Stage::NewClue, "***", "***"},
+                      BoxRow{"EmptyWord", Stage::NewClue, "", ""},
+                      BoxRow{"BlankWord", Stage::NewClue, "  \t ", ""},
+                      BoxRow{"MarksOnlyWord", Stage::NewClue, "??", ""},
+                      BoxRow{"BlanksAndMarksWord", Stage::NewClue, " ? ?", ""},
+                      BoxRow{"Question", Stage::Compare, "can it fly?", "CAN IT FLY?"},
+                      BoxRow{"QuestionWithoutAMark", Stage::Compare, "can it fly", "CAN IT FLY?"},
+                      BoxRow{"QuestionOfOneLetter", Stage::Compare, "?x", "?X?"},
+                      BoxRow{"EmptyQuestion", Stage::Compare, "", ""},
+                      BoxRow{"BlankQuestion", Stage::Compare, "   ", ""},
+                      BoxRow{"MarkOnlyQuestion", Stage::Compare, "?", ""},
+                      BoxRow{"BlanksAndMarksQuestion", Stage::Compare, " ?? ", ""}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
 // The slip that spoiled brains: Enter pressed again once the word was taken.
 TEST_F(Game, EnterPressedTwiceAfterTheWordStoresNoEmptyQuestion) {
   play({"=Animal.brn", "YYY", "N", "'wolf"});
-  ASSERT_EQ(conv.stage(), "Compare");
+  ASSERT_EQ(conv.stage(), Stage::Compare);
   ASSERT_TRUE(typeKey(conv, window, 13));
   clock.runUntilIdle();
-  EXPECT_EQ(conv.stage(), "Compare");
+  EXPECT_EQ(conv.stage(), Stage::Compare);
   EXPECT_TRUE(window.isVisible(Control::InputWord));
   play({"'does it howl", "Y"});
   EXPECT_EQ(tree.textAt(7), "DOES IT HOWL?");
@@ -664,10 +671,10 @@ TEST_P(QueuedClicks, AreIgnoredUntilTheStepTheAnswerArmedHasRun) {
   EXPECT_TRUE(h.window.calls().empty()) << "nothing armed, nothing changed";
   EXPECT_EQ(h.conv.nodeIndex(), node);
   EXPECT_EQ(h.armedSteps(), armed);
-  EXPECT_EQ(h.conv.answer(), row.first);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.first);
   h.clock.runUntilIdle();
   EXPECT_EQ(h.conv.nodeIndex(), row.nodeAfter);
-  EXPECT_EQ(h.conv.answer(), row.answerAfter);
+  EXPECT_EQ(letterOf(h.conv.answer()), row.answerAfter);
   EXPECT_EQ(h.window.spoken().back(), row.lastSpoken);
 }
 
@@ -748,7 +755,7 @@ TEST_P(PastTheTable, MainReadsNothingThereAndEndsTheGameAsADeadEnd) {
   ASSERT_EQ(h.steps.size(), 2u);
   EXPECT_EQ(h.steps[1].timer, Timer::BranchFull);
   EXPECT_EQ(h.steps[1].ticksAfter, ticks::kBranchFull);
-  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_EQ(h.conv.stage(), Stage::PLAY);
   EXPECT_TRUE(h.window.isVisible(Control::brainBox));
   EXPECT_TRUE(h.window.isVisible(Control::Yes));
   EXPECT_TRUE(h.window.isVisible(Control::face));
@@ -756,7 +763,7 @@ TEST_P(PastTheTable, MainReadsNothingThereAndEndsTheGameAsADeadEnd) {
   h.play({"YN"});
   EXPECT_EQ(h.window.spoken().size(), 2u);
   h.play({"=Deep.brn"});
-  EXPECT_EQ(h.conv.stage(), "Main");
+  EXPECT_EQ(h.conv.stage(), Stage::Main);
   EXPECT_EQ(h.conv.nodeIndex(), 0);
 }
 
@@ -779,13 +786,13 @@ TEST_P(WrongGuessDeepDown, PlayerHearsBeforeTypingWhetherTheBranchCanLearn) {
   h.writeTree("Deep.brn", chainTo(row.wordAt, "DEEP"));
   const std::string before = h.readFile("Deep.brn");
   h.play({"=Deep.brn", answersTo(row.wordAt)});
-  ASSERT_EQ(h.conv.stage(), "YesOrNo");
+  ASSERT_EQ(h.conv.stage(), Stage::YesOrNo);
   ASSERT_EQ(h.conv.nodeIndex(), row.wordAt);
   h.window.clearRecords();
   h.play({"N"});
   if (row.lessonFits) {
     EXPECT_EQ(h.window.spoken(), kWrongo);
-    EXPECT_EQ(h.conv.stage(), "NewClue");
+    EXPECT_EQ(h.conv.stage(), Stage::NewClue);
     h.play({"'shallow", "'is it deep", "N"});
     EXPECT_EQ(h.tree.textAt(row.wordAt), "IS IT DEEP?");
     EXPECT_EQ(h.tree.textAt(2 * row.wordAt), "SHALLOW");
@@ -795,7 +802,7 @@ TEST_P(WrongGuessDeepDown, PlayerHearsBeforeTypingWhetherTheBranchCanLearn) {
   }
   EXPECT_EQ(h.window.spoken(), (Lines{"You got me, but this branch of my Brain is full and cannot learn your word",
                                       "Click on a subject again"}));
-  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_EQ(h.conv.stage(), Stage::PLAY);
   EXPECT_TRUE(h.window.isVisible(Control::brainBox));
   EXPECT_FALSE(h.window.isVisible(Control::InputWord));
   EXPECT_TRUE(h.window.isVisible(Control::Yes));
@@ -834,7 +841,7 @@ TEST_F(Game, FailedSaveIsToldInPlaceOfTheThanksAndNothingIsReportedSaved) {
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].timer, Timer::AdjustEnd);
   EXPECT_EQ(steps[0].ticksAfter, ticks::kNotSaved);
-  EXPECT_EQ(conv.stage(), "PLAY");
+  EXPECT_EQ(conv.stage(), Stage::PLAY);
   EXPECT_EQ(conv.nodeIndex(), 0);
   EXPECT_FALSE(window.isVisible(Control::Yes));
   EXPECT_TRUE(window.isVisible(Control::brainBox));
@@ -887,7 +894,7 @@ TEST_F(Game, LessonThatNoLongerFitsIsRefusedAndTheTableIsTheFile) {
   window.clearRecords();
   play({"Y"});
   EXPECT_EQ(window.spoken(), (Lines{"Sorry BOB, My Brain could not be saved, so that word will be forgotten."}));
-  EXPECT_EQ(conv.stage(), "PLAY");
+  EXPECT_EQ(conv.stage(), Stage::PLAY);
   EXPECT_EQ(readFile("Animal.brn"), rebuilt);
   EXPECT_EQ(knowledge::formatBrain(tree), rebuilt);
   EXPECT_NE(conv.lastError().find("changed by another game"), std::string::npos) << conv.lastError();
@@ -923,7 +930,7 @@ TEST_P(UnreadableBrain, StepSaysSoTheListComesBackAndNoGameStarts) {
   ASSERT_EQ(h.steps.size(), 1u);
   EXPECT_EQ(h.steps[0].timer, Timer::Unreadable);
   EXPECT_TRUE(h.window.isVisible(Control::brainBox));
-  EXPECT_EQ(h.conv.stage(), "PLAY");
+  EXPECT_EQ(h.conv.stage(), Stage::PLAY);
   EXPECT_EQ(h.conv.nodeIndex(), 5) << "the table is untouched";
   EXPECT_EQ(h.tree.textAt(0), kAnimalPrompt);
   EXPECT_EQ(h.file.brainFile(), "Animal.brn");

@@ -93,9 +93,10 @@ void BM_SaveLesson(benchmark::State& state) {
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree, folder());
   file.loadBrain("Full.brn");
-  tree.followAnswer("Y");
-  for (int b = 14; b >= 0; --b) tree.followAnswer(((49999 >> b) & 1) ? "Y" : "N");
-  const knowledge::Lesson lesson = knowledge::Lesson::at(tree, "Y", tree.textAt(99999), tree.textAt(49999));
+  tree.followAnswer(knowledge::Answer::Yes);
+  for (int b = 14; b >= 0; --b) tree.followAnswer(knowledge::answerTo(49999 >> b));
+  const knowledge::Lesson lesson =
+      knowledge::Lesson::at(tree, knowledge::Answer::Yes, tree.textAt(99999), tree.textAt(49999));
   for (auto _ : state) {
     if (!file.saveLesson(lesson)) state.SkipWithError("save failed");
   }

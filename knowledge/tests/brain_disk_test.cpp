@@ -27,6 +27,8 @@
 #include "testsupport/Files.h"
 
 namespace fs = std::filesystem;
+using knowledge::Answer;
+using knowledge::answerTo;
 using knowledge::BrainFile;
 using knowledge::BrainTree;
 using knowledge::Lesson;
@@ -47,13 +49,13 @@ const std::string kAnimals =
     testsupport::brainBytes({{1, "IS IT AN ANIMAL?"}, {2, "ROCK"}, {3, "DOES IT BARK?"}, {6, "CAT"}, {7, "DOG"}});
 
 // One game's road to `node` and the lesson learnt there.
-Lesson lessonAt(BrainTree& tree, std::int64_t node, const std::string& answer, const std::string& word,
+Lesson lessonAt(BrainTree& tree, std::int64_t node, Answer answer, const std::string& word,
                 const std::string& question) {
   tree.resetToPrompt();
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   int bits = 0;
   while ((node >> bits) > 1) ++bits;
-  for (int b = bits - 1; b >= 0; --b) tree.followAnswer(((node >> b) & 1) ? "Y" : "N");
+  for (int b = bits - 1; b >= 0; --b) tree.followAnswer(answerTo(node >> b));
   return Lesson::at(tree, answer, word, question);
 }
 
@@ -72,8 +74,8 @@ TEST(TwoGames, LessonsAtDifferentNodesAreBothKept) {
   TempFolder folder;
   writeAll(folder / "Animals.brn", kAnimals);
   Game a(folder.path(), "Animals.brn"), b(folder.path(), "Animals.brn");
-  const Lesson la = lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?");
-  const Lesson lb = lessonAt(b.tree, 2, "N", "TREE", "IS IT HARD?");
+  const Lesson la = lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?");
+  const Lesson lb = lessonAt(b.tree, 2, Answer::No, "TREE", "IS IT HARD?");
   std::string error;
   ASSERT_TRUE(a.file.saveLesson(la, &error)) << error;
   ASSERT_TRUE(b.file.saveLesson(lb, &error)) << error;
@@ -92,11 +94,11 @@ TEST(TwoGames, LessonsAtTheSameWordNestOneInsideTheOther) {
   writeAll(folder / "Animals.brn", kAnimals);
   Game a(folder.path(), "Animals.brn"), b(folder.path(), "Animals.brn"), c(folder.path(), "Animals.brn");
   std::string error;
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error)) << error;
   // DOG went to 14; the second lesson goes in there.
-  ASSERT_TRUE(b.file.saveLesson(lessonAt(b.tree, 7, "N", "FOX", "IS IT TAME?"), &error)) << error;
+  ASSERT_TRUE(b.file.saveLesson(lessonAt(b.tree, 7, Answer::No, "FOX", "IS IT TAME?"), &error)) << error;
   // DOG is now at 29, two lessons down.
-  ASSERT_TRUE(c.file.saveLesson(lessonAt(c.tree, 7, "Y", "POODLE", "IS IT CURLY?"), &error)) << error;
+  ASSERT_TRUE(c.file.saveLesson(lessonAt(c.tree, 7, Answer::Yes, "POODLE", "IS IT CURLY?"), &error)) << error;
   const std::string nested = top(59) + rec(1, "IS IT AN ANIMAL?") + rec(2, "ROCK") + rec(3, "DOES IT BARK?") +
                              rec(6, "CAT") + rec(7, "DOES IT HOWL?") + rec(14, "IS IT TAME?") + rec(15, "WOLF") +
                              rec(28, "FOX") + rec(29, "IS IT CURLY?") + rec(58, "DOG") + rec(59, "POODLE");
@@ -108,7 +110,7 @@ TEST(TwoGames, LessonThatNoLongerFitsIsRefusedAndTheTableBecomesTheFile) {
   TempFolder folder;
   writeAll(folder / "Animals.brn", kAnimals);
   Game a(folder.path(), "Animals.brn");
-  const Lesson lesson = lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?");
+  const Lesson lesson = lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?");
   // What another game or an author may have left there meanwhile.
   // clang-format off
   const std::pair<const char*, std::string> changed[] = {
@@ -146,15 +148,15 @@ TEST(TwoGames, WhereTheLessonGoes) {
   now.setText(28, "DOG");
   now.setText(29, "DOG");  // the other game's new word was the same
   now.setText(2, "ROCK");
-  const Lesson dog{7, {"Q1?", "Q3?"}, "DOG", "Y", "WOLF", "HOWLS?"};
+  const Lesson dog{7, {"Q1?", "Q3?"}, "DOG", Answer::Yes, "WOLF", "HOWLS?"};
   EXPECT_EQ(knowledge::placeLesson(now, dog), 28) << "the shallowest, No side first";
-  Lesson rock{2, {"Q1?"}, "ROCK", "Y", "TREE", "GROWS?"};
+  Lesson rock{2, {"Q1?"}, "ROCK", Answer::Yes, "TREE", "GROWS?"};
   EXPECT_EQ(knowledge::placeLesson(now, rock), 2);
   rock.path = {"Q9?"};
   EXPECT_EQ(knowledge::placeLesson(now, rock), -1) << "a question on the path changed";
   rock.path = {};
   EXPECT_EQ(knowledge::placeLesson(now, rock), -1) << "a path of the wrong length";
-  const Lesson fox{7, {"Q1?", "Q3?"}, "FOX", "Y", "X", "Y?"};
+  const Lesson fox{7, {"Q1?", "Q3?"}, "FOX", Answer::Yes, "X", "Y?"};
   EXPECT_EQ(knowledge::placeLesson(now, fox), -1) << "no such word below";
 
   // At the last node a lesson fits, another game's lesson leaves no room below.
@@ -165,7 +167,7 @@ TEST(TwoGames, WhereTheLessonGoes) {
     path.insert(path.begin(), deep.textAt(n));
   }
   deep.setText(49999, "DEEP");
-  const Lesson last{49999, path, "DEEP", "Y", "DEEPER", "IS IT DEEPER?"};
+  const Lesson last{49999, path, "DEEP", Answer::Yes, "DEEPER", "IS IT DEEPER?"};
   EXPECT_EQ(knowledge::placeLesson(deep, last), 49999);
   deep.setText(49999, "OTHER?");
   deep.setText(99998, "DEEP");
@@ -178,7 +180,7 @@ TEST(TwoGames, VanishedBrainIsWrittenFromTheTable) {
   Game a(folder.path(), "Animals.brn");
   fs::remove(folder / "Animals.brn");
   std::string error;
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 2, "Y", "TREE", "IS IT ALIVE?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 2, Answer::Yes, "TREE", "IS IT ALIVE?"), &error)) << error;
   const std::string written = top(7) + rec(1, "IS IT AN ANIMAL?") + rec(2, "IS IT ALIVE?") + rec(3, "DOES IT BARK?") +
                               rec(4, "ROCK") + rec(5, "TREE") + rec(6, "CAT") + rec(7, "DOG");
   EXPECT_EQ(readAll(folder / "Animals.brn"), written);
@@ -204,7 +206,7 @@ TEST(TwoGames, BrainThatCanNoLongerBeReadIsLeftAloneAndTheLessonNotSaved) {
       writeAll(folder / "Animals.brn", bytes);
     }
     std::string error;
-    EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
+    EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error));
     EXPECT_NE(error.find("Animals.brn"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     if (bytes != "/") {
@@ -222,7 +224,7 @@ TEST(TwoGames, BrainWhoseFolderIsGoneFailsAndKeepsTheTable) {
   Game a(folder / "sub", "Animals.brn");
   fs::remove_all(folder / "sub");
   std::string error;
-  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
+  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(knowledge::formatBrain(a.tree), kAnimals);
 }
@@ -243,7 +245,7 @@ TEST(TwoGames, LessonThatCannotBeWrittenLeavesTableAndFileAsTheFileWas) {
     rlimit limit{size, size};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
-    const Lesson lesson = lessonAt(a.tree, 7, "Y", std::string(100, 'W'), "DOES IT HOWL?");
+    const Lesson lesson = lessonAt(a.tree, 7, Answer::Yes, std::string(100, 'W'), "DOES IT HOWL?");
     if (a.file.saveLesson(lesson, &error)) ::_exit(1);
     if (error.find("cannot write") == std::string::npos) ::_exit(2);
     ::_exit(knowledge::formatBrain(a.tree) == other ? 0 : 3);
@@ -265,17 +267,17 @@ TEST(TwoGames, LessonThatWouldMakeTheBrainUnreadableWritesNothing) {
   // The size of the brain with a one-letter word, and so the word that makes
   // it one byte larger than the loader takes.
   BrainTree sized = a.tree;
-  lessonAt(sized, 7, "Y", "W", "DOES IT HOWL?");
-  sized.learnWord("Y", "W", "DOES IT HOWL?");
+  lessonAt(sized, 7, Answer::Yes, "W", "DOES IT HOWL?");
+  sized.learnWord(Answer::Yes, "W", "DOES IT HOWL?");
   const std::string word(knowledge::kMaxBrainBytes + 1 - (knowledge::formatBrain(sized).size() - 1), 'W');
   std::string error;
-  ASSERT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", word, "DOES IT HOWL?"), &error));
+  ASSERT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, word, "DOES IT HOWL?"), &error));
   EXPECT_NE(error.find("could not be loaded again"), std::string::npos) << error;
   EXPECT_EQ(readAll(folder / "Animals.brn"), kAnimals);
   EXPECT_EQ(knowledge::formatBrain(a.tree), kAnimals) << "the table holds what the file holds";
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
   // One byte less is a brain the loader takes: it is saved and loads again.
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", word.substr(1), "DOES IT HOWL?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, word.substr(1), "DOES IT HOWL?"), &error)) << error;
   BrainTree again;
   BrainFile reload(again, folder.path());
   EXPECT_TRUE(reload.loadBrain("Animals.brn", &error)) << error;
@@ -309,7 +311,7 @@ TEST(TwoGames, TwoProcessesSavingAtOnceKeepBothLessons) {
         if (!file.loadBrain("Big.brn")) ::_exit(2);
         const std::int64_t node = c == 0 ? 20000 : 30000;  // both words
         const Lesson lesson =
-            lessonAt(tree, node, "Y", "NEW " + std::to_string(c), "ASKED BY " + std::to_string(c) + "?");
+            lessonAt(tree, node, Answer::Yes, "NEW " + std::to_string(c), "ASKED BY " + std::to_string(c) + "?");
         char byte;
         if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // released when the pipe closes
         ::_exit(file.saveLesson(lesson) ? 0 : 1);
@@ -346,13 +348,13 @@ TEST(TwoGames, SaveWaitsABoundedTimeForAnotherSaveAndTouchesNothingOfIt) {
   std::string error;
   // A few tries stand for the game's 5 s: the same loop, and the same end.
   a.file.setLockAttempts(3);
-  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
+  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error));
   EXPECT_NE(error.find("another game is saving"), std::string::npos) << error;
   EXPECT_EQ(readAll(folder / temp), "HALF");
   EXPECT_EQ(readAll(folder / "Animals.brn"), kAnimals);
   ::close(held);
   // Once that save is gone, its leftover is stale and the next save removes it.
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error)) << error;
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
 }
 
@@ -373,7 +375,7 @@ TEST(TemporaryFiles, BrainWithA250ByteNameSaves) {
   writeAll(folder / name, kAnimals);
   Game a(folder.path(), name);
   std::string error;
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error)) << error;
   EXPECT_NE(readAll(folder / name).find(rec(15, "WOLF")), std::string::npos);
   ASSERT_TRUE(a.file.saveBrain(&error)) << error;
   EXPECT_EQ(folder.names(), std::vector<std::string>{name});
@@ -404,7 +406,7 @@ TEST(Links, SymlinkedBrainStaysLinkedAndItsTargetIsReplaced) {
   fs::create_symlink("../store/Link.brn", folder / "games" / "Animals.brn");
   Game a(folder / "games", "Animals.brn");
   std::string error;
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error)) << error;
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error)) << error;
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "games" / "Animals.brn")));
   EXPECT_EQ(fs::read_symlink(folder / "games" / "Animals.brn"), "../store/Link.brn");
   EXPECT_EQ(fs::read_symlink(folder / "store" / "Link.brn"), "deep/Real.brn");
@@ -432,7 +434,7 @@ TEST(Owners, RootSavingAnotherUsersBrainKeepsOwnerGroupAndMode) {
   ASSERT_EQ(::chown(brain.c_str(), 12345, 23456), 0);
   ASSERT_EQ(::chmod(brain.c_str(), 0604), 0);
   Game a(folder.path(), "Animals.brn");
-  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?")));
+  ASSERT_TRUE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?")));
   struct stat st {};
   ASSERT_EQ(::stat(brain.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 12345u);
@@ -454,7 +456,7 @@ TEST(Owners, UserWhoMayNotGiveTheFileAwayStillSavesAndKeepsTheMode) {
     BrainTree tree;
     BrainFile file(tree, folder.path());
     if (!file.loadBrain("Animals.brn")) ::_exit(3);
-    ::_exit(file.saveLesson(lessonAt(tree, 7, "Y", "WOLF", "DOES IT HOWL?")) ? 0 : 1);
+    ::_exit(file.saveLesson(lessonAt(tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?")) ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -531,7 +533,7 @@ TEST(NotAFile, SaveOverSomethingThatIsNoLongerAFileIsRefused) {
   std::string error;
   EXPECT_FALSE(a.file.saveBrain(&error));
   EXPECT_NE(error.find("not"), std::string::npos) << error;
-  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, "Y", "WOLF", "DOES IT HOWL?"), &error));
+  EXPECT_FALSE(a.file.saveLesson(lessonAt(a.tree, 7, Answer::Yes, "WOLF", "DOES IT HOWL?"), &error));
   EXPECT_TRUE(fs::is_fifo(folder / "Animals.brn"));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"Animals.brn"});
 }

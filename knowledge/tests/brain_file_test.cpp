@@ -21,6 +21,7 @@
 #include "testsupport/Files.h"
 
 namespace fs = std::filesystem;
+using knowledge::Answer;
 using knowledge::BrainFile;
 using knowledge::BrainTree;
 
@@ -170,7 +171,7 @@ TEST(BrainFileTest, LoadSetsNamePromptAndStartsAtThePrompt) {
   EXPECT_EQ(file.brainFile(), "Word.brn");
   EXPECT_EQ(file.brainName(), "Word");
   EXPECT_EQ(tree.textAt(0), "Think of a Word and I will try to Guess it, ready?");
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   ASSERT_TRUE(file.loadBrain(".brn"));  // a name of exactly four characters
   EXPECT_EQ(file.brainName(), "");
   EXPECT_EQ(tree.textAt(0), "Think of a  and I will try to Guess it, ready?");
@@ -226,7 +227,7 @@ TEST(BrainFileTest, FailedLoadChangesNothing) {
   BrainTree tree;
   BrainFile file(tree, folder.path());
   ASSERT_TRUE(file.loadBrain("Good.brn"));
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   for (const char* name : {"Bad.brn", "Empty.brn", "Missing.brn", "Folder.brn"}) {
     SCOPED_TRACE(name);
     std::string error;
@@ -247,8 +248,8 @@ TEST(BrainFileTest, LessonOnANewEmptyBrainSavesTopThreeWithoutTheEmptyCell) {
   BrainTree tree;
   BrainFile file(tree, folder.path());
   ASSERT_TRUE(file.loadBrain("Xtra.brn"));
-  tree.followAnswer("Y");
-  ASSERT_TRUE(tree.learnWord("Y", "CAT", "DOES IT PURR?"));
+  tree.followAnswer(Answer::Yes);
+  ASSERT_TRUE(tree.learnWord(Answer::Yes, "CAT", "DOES IT PURR?"));
   ASSERT_TRUE(file.saveBrain());
   const std::string saved = readAll(folder.path() / "Xtra.brn");
   EXPECT_EQ(saved, " 3 \r\n 1            DOES IT PURR?\r\n 3            CAT\r\n");

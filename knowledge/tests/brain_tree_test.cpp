@@ -10,6 +10,8 @@
 #include "knowledge/BrainTree.h"
 #include "knowledge/Cp1252.h"
 
+using knowledge::Answer;
+using knowledge::answerTo;
 using knowledge::BrainTree;
 using knowledge::kindOf;
 using knowledge::NodeKind;
@@ -54,13 +56,13 @@ TEST(BrainTreeTest, PromptNamesTheBrainWithOneBlankEachSide) {
 
 TEST(BrainTreeTest, AnswersMoveToHeapChildren) {
   BrainTree tree;
-  tree.followAnswer("N");
+  tree.followAnswer(Answer::No);
   EXPECT_EQ(tree.nodeIndex(), 0) << "No at the prompt stays at the prompt";
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   EXPECT_EQ(tree.nodeIndex(), 1);
-  tree.followAnswer("N");
+  tree.followAnswer(Answer::No);
   EXPECT_EQ(tree.nodeIndex(), 2);
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   EXPECT_EQ(tree.nodeIndex(), 5);
   tree.resetToPrompt();
   EXPECT_EQ(tree.nodeIndex(), 0);
@@ -69,10 +71,10 @@ TEST(BrainTreeTest, AnswersMoveToHeapChildren) {
 // Walks to a node index by the answers that lead there from the root.
 static void walkTo(BrainTree& tree, int index) {
   tree.resetToPrompt();
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   int bits = 0;
   while ((index >> (bits + 1)) != 0) ++bits;
-  for (int b = bits - 1; b >= 0; --b) tree.followAnswer(((index >> b) & 1) ? "Y" : "N");
+  for (int b = bits - 1; b >= 0; --b) tree.followAnswer(answerTo(index >> b));
   ASSERT_EQ(tree.nodeIndex(), index);
 }
 
@@ -80,15 +82,15 @@ TEST(BrainTreeTest, AnswersPastTheTableAreRecognisableAndGoNoFurther) {
   BrainTree tree;
   walkTo(tree, 50000);
   EXPECT_FALSE(tree.isPastTable());
-  tree.followAnswer("N");
+  tree.followAnswer(Answer::No);
   EXPECT_EQ(tree.nodeIndex(), 100000);
   EXPECT_FALSE(tree.isPastTable());
   walkTo(tree, 50000);
-  tree.followAnswer("Y");
+  tree.followAnswer(Answer::Yes);
   EXPECT_EQ(tree.nodeIndex(), 100001);
   EXPECT_TRUE(tree.isPastTable());
   EXPECT_EQ(tree.textAt(tree.nodeIndex()), "");
-  for (int i = 0; i < 80; ++i) tree.followAnswer("Y");  // no overflow, no movement
+  for (int i = 0; i < 80; ++i) tree.followAnswer(Answer::Yes);  // no overflow, no movement
   EXPECT_EQ(tree.nodeIndex(), 100001);
 }
 
@@ -104,7 +106,7 @@ TEST(BrainTreeTest, IndicesOutsideTheTableAreNeverWritten) {
 
 struct LessonCase {
   int node;
-  const char* answer;
+  Answer answer;
   int topBefore;
   const char* guessed;
   const char* newWord;
@@ -115,17 +117,17 @@ struct LessonCase {
 
 TEST(BrainTreeTest, LessonPutsWordsAndQuestionInPlace) {
   const LessonCase cases[] = {
-      {1, "N", 1, "DOG", "CAT", "CAT", "DOG", 3},
-      {1, "Y", 0, "", "CAT", "", "CAT", 3},  // the root of an empty brain
-      {5, "Y", 5, "DOG", "CAT", "DOG", "CAT", 11},
-      {3, "N", 15, "DOG", "CAT", "CAT", "DOG", 15},
-      {9, "Y", 15, "DOG", "CAT", "DOG", "CAT", 19},
-      {4, "Y", 9, "DOG", "DOG", "DOG", "DOG", 9},  // same word on both sides
-      {4, "Y", 9, "DOG", "", "DOG", "", 9},        // an empty new word
-      {49999, "N", 1, "DOG", "CAT", "CAT", "DOG", 99999},
+      {1, Answer::No, 1, "DOG", "CAT", "CAT", "DOG", 3},
+      {1, Answer::Yes, 0, "", "CAT", "", "CAT", 3},  // the root of an empty brain
+      {5, Answer::Yes, 5, "DOG", "CAT", "DOG", "CAT", 11},
+      {3, Answer::No, 15, "DOG", "CAT", "CAT", "DOG", 15},
+      {9, Answer::Yes, 15, "DOG", "CAT", "DOG", "CAT", 19},
+      {4, Answer::Yes, 9, "DOG", "DOG", "DOG", "DOG", 9},  // same word on both sides
+      {4, Answer::Yes, 9, "DOG", "", "DOG", "", 9},        // an empty new word
+      {49999, Answer::No, 1, "DOG", "CAT", "CAT", "DOG", 99999},
   };
   for (const LessonCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "node " << c.node << " answer " << c.answer);
+    SCOPED_TRACE(testing::Message() << "node " << c.node << " answer " << letterOf(c.answer));
     BrainTree tree;
     tree.setTopIndex(c.topBefore);
     tree.setText(c.node, c.guessed);
@@ -148,7 +150,7 @@ TEST(BrainTreeTest, LessonThatCannotFitIsRefusedAndWritesNothing) {
     tree.setTopIndex(7);
     if (node > 0) walkTo(tree, node);
     tree.setText(node, "DOG");
-    EXPECT_FALSE(tree.learnWord("Y", "CAT", "DOES IT PURR?"));
+    EXPECT_FALSE(tree.learnWord(Answer::Yes, "CAT", "DOES IT PURR?"));
     EXPECT_EQ(tree.textAt(node), "DOG");
     EXPECT_EQ(tree.topIndex(), 7);
   }
@@ -260,7 +262,7 @@ TEST(BrainTreeTest, ClearingEmptiesEveryCellThatGotATextAndKeepsThePrompt) {
     tree.setText(5, "");
     tree.setText(5, "BACK");
     walkTo(tree, 9);  // an empty word: the lesson writes 9, 18 and 19
-    ASSERT_TRUE(tree.learnWord("Y", "CAT", "DOES IT PURR?"));
+    ASSERT_TRUE(tree.learnWord(Answer::Yes, "CAT", "DOES IT PURR?"));
 
     BrainTree other;
     other.setText(12345, "FROM ELSEWHERE");

@@ -1,13 +1,15 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Tests of the music by command strings, heard through a mixer the test drives.
+// Tests of the music, by play and stop and by command strings, heard through a
+// mixer the test drives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +23,15 @@
 #include "platform/tests/StderrCapture.h"
 #include "testsupport/Files.h"
 
+namespace platform {
+// A result in a test's message by its name.
+void PrintTo(MusicResult r, std::ostream* os) { *os << nameOf(r); }
+}  // namespace platform
+
 namespace fs = std::filesystem;
 using platform::AudioOutput;
 using platform::MidiPlayer;
+using platform::MusicResult;
 namespace mci = platform::mci;
 using platform::testing::StderrCapture;
 
@@ -169,6 +177,70 @@ TEST_F(MidiPlayerTest, FailuresReturnCodesStaySilentAndPrintNothing) {
   // (at most the synth's own hiss, far below hearing).
   player->command("play broken.mid");
   EXPECT_LT(render(1.0).peak, 1e-5f);
+  EXPECT_EQ(err.text(), "");
+}
+
+// play() takes the file's name as it is: quotes, blanks at either end and
+// more than one word, which a command string cannot carry.
+TEST_F(MidiPlayerTest, PlayTakesAnyFileNameAndStopEndsWhateverPlays) {
+  StderrCapture err;
+  for (const std::string name : {" \"odd\" tune.mid ", "play tune.mid from 0"}) {
+    SCOPED_TRACE(name);
+    testsupport::writeAll(name, tinyMidi(2000));
+    EXPECT_EQ(player->play(name), MusicResult::Ok);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GT(render(0.3).rms, 0.005);
+    EXPECT_EQ(player->stop(), MusicResult::Ok);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(render(0.3).peak, 0.0f);
+    EXPECT_EQ(player->stop(), MusicResult::NotPlaying);
+  }
+  EXPECT_EQ(err.text(), "");
+}
+
+// A command stops only the tune it names; stop() stops the one playing.
+TEST_F(MidiPlayerTest, AStopCommandForAnotherFileLeavesTheTunePlaying) {
+  ASSERT_EQ(player->play("tune.mid"), MusicResult::Ok);
+  EXPECT_EQ(player->command("stop other.mid"), mci::kDeviceNotOpen);
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_GT(render(0.3).rms, 0.005);
+  EXPECT_EQ(player->stop(), MusicResult::Ok);
+  EXPECT_EQ(render(0.3).peak, 0.0f);
+}
+
+// The typed result of each failure, and the code the same request gets as a
+// command string.
+TEST_F(MidiPlayerTest, FailuresHaveTheSameMeaningTypedAndAsCommands) {
+  testsupport::writeAll("notes.txt.mid", "This is not a MIDI file.\n");
+  fs::create_directory("folder.mid");
+  auto silent = AudioOutput::withSilentDevice();
+  MidiPlayer noDevice(*silent);
+  MidiPlayer noFont(*out, "/nonexistent/soundfont.sf2");
+  struct Case {
+    MidiPlayer* on;
+    const char* file;
+    MusicResult result;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {player.get(), "missing.mid", MusicResult::FileNotFound, mci::kFileNotFound},
+      {player.get(), "folder.mid", MusicResult::FileNotFound, mci::kFileNotFound},
+      {player.get(), "notes.txt.mid", MusicResult::InvalidFile, mci::kInvalidFile},
+      {&noDevice, "tune.mid", MusicResult::NoDevice, mci::kHardware},
+      {&noFont, "tune.mid", MusicResult::NoSoundFont, mci::kCannotLoadDriver},
+  };
+  StderrCapture err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(c.on->play(c.file), c.result);
+    EXPECT_EQ(c.on->command(std::string("play ") + c.file), c.code);
+    EXPECT_EQ(mci::codeOf(c.result), c.code);
+    EXPECT_FALSE(c.on->isPlaying());
+    EXPECT_EQ(c.on->stop(), MusicResult::NotPlaying);
+  }
+  EXPECT_EQ(mci::codeOf(MusicResult::Ok), mci::kOk);
+  EXPECT_EQ(mci::codeOf(MusicResult::NotPlaying), mci::kDeviceNotOpen);
+  EXPECT_EQ(render(0.3).peak, 0.0f);
   EXPECT_EQ(err.text(), "");
 }
 

@@ -31,7 +31,8 @@ void GeniePlaceTest::clearOfTheFrames() {
   WorkingFolder folder;
   std::vector<std::string> placed;
   MainWindowServices s;
-  s.sendMusic = [](const std::string&) {};
+  s.playMusic = [](const std::string&) {};
+  s.stopMusic = [] {};
   s.endProgram = [] {};
   s.setUpCharacter = [] {};
   s.placeCharacter = [&placed](int left, int top) {

@@ -24,7 +24,8 @@ using screens::testing::WorkingFolder;
 namespace {
 MainWindowServices quietServices() {
   MainWindowServices s;
-  s.sendMusic = [](const std::string&) {};
+  s.playMusic = [](const std::string&) {};
+  s.stopMusic = [] {};
   s.endProgram = [] {};
   s.setUpCharacter = [] {};
   s.placeCharacter = [](int, int) {};

@@ -19,6 +19,7 @@
 #include "knowledge/BrainFile.h"
 #include "tools/BrainMerge.h"
 
+using knowledge::Answer;
 using knowledge::BrainTree;
 using knowledge::NodeKind;
 using tools::MergeEventKind;
@@ -452,12 +453,13 @@ void teach(BrainTree& t, std::mt19937& rng) {
   const Index leaf = rng() % 2 ? leaves.back() : leaves[rng() % leaves.size()];
   if (!BrainTree::lessonFits(leaf)) return;
   t.resetToPrompt();
-  t.followAnswer("Y");
+  t.followAnswer(Answer::Yes);
   for (int bit = std::bit_width(static_cast<std::uint64_t>(leaf)) - 2; bit >= 0; --bit) {
-    t.followAnswer((leaf >> bit) & 1 ? "Y" : "N");
+    t.followAnswer(knowledge::answerTo(leaf >> bit));
   }
   ASSERT_EQ(t.nodeIndex(), leaf);
-  ASSERT_TRUE(t.learnWord(rng() % 2 ? "Y" : "N", fresh[rng() % fresh.size()], kQuestions[rng() % kQuestions.size()]));
+  ASSERT_TRUE(t.learnWord(rng() % 2 ? Answer::Yes : Answer::No, fresh[rng() % fresh.size()],
+                          kQuestions[rng() % kQuestions.size()]));
   t.resetToPrompt();
 }
 

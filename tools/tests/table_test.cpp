@@ -80,7 +80,7 @@ TEST(BrainTable, DeepPathsAndSidesPastTheTable) {
   int expected = 1;
   for (const tools::TableRow& row : rows) {
     EXPECT_EQ(row.node, expected);
-    EXPECT_EQ(row.yes, row.node != 32767);
+    EXPECT_EQ(row.answer, row.node != 32767 ? knowledge::Answer::Yes : knowledge::Answer::No);
     EXPECT_EQ(row.wordNode, 65534);
     expected = 2 * expected + 1;
   }
