@@ -146,7 +146,7 @@ void CharacterWindow::appear() {
   refresh(true);
   show();
   raise();
-  timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
+  timer_->start(kTickMs, timing::Timer::Kind::SingleShot);
 }
 
 void CharacterWindow::setTalking(bool talking) {
@@ -197,7 +197,7 @@ void CharacterWindow::tick() {
   if (appearing_) {
     if (now - appearStart_ < kAppearMs) {
       refresh(true);
-      timer_->start(kTickMs, ClockTimer::Kind::SingleShot);
+      timer_->start(kTickMs, timing::Timer::Kind::SingleShot);
       return;
     }
     appearing_ = false;
@@ -221,7 +221,7 @@ void CharacterWindow::tick() {
   }
   // One shot at a time, set for the next change of the picture: while the
   // figure stands still between breaths and blinks, nothing wakes the program.
-  timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), ClockTimer::Kind::SingleShot);
+  timer_->start(int(std::clamp<qint64>(nextChange(now) - now, 1, kBreathMs)), timing::Timer::Kind::SingleShot);
 }
 
 void CharacterWindow::advance(qint64 now) {

@@ -17,6 +17,7 @@
 
 #include "speech/Figure.h"
 #include "speech/Timing.h"
+#include "timing/Clock.h"
 
 class QWindow;
 
@@ -93,7 +94,7 @@ class CharacterWindow : public QWidget {
 
   Timing timing_;
   qint64 born_ = 0;
-  std::unique_ptr<ClockTimer> timer_;
+  std::unique_ptr<timing::Timer> timer_;
   bool appearing_ = false;
   qint64 appearStart_ = 0;
   QImage entranceFrame_;

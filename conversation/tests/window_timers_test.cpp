@@ -1,7 +1,7 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window-less harness: the virtual clock's event order and the window's key and click delivery.
+// The window-less harness: the window timers' event order on the virtual clock and the window's key and click delivery.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -12,7 +12,7 @@
 #include "knowledge/BrainTree.h"
 #include "conversation/Conversation.h"
 #include "conversation/RecordingWindow.h"
-#include "conversation/VirtualClock.h"
+#include "conversation/WindowTimers.h"
 
 namespace conversation {
 namespace {
@@ -22,7 +22,7 @@ struct Clocked : ::testing::Test {
   RecordingWindow window;
   std::vector<std::string> log;
   std::function<void(Timer)> script = [](Timer) {};
-  VirtualClock clock{window, [this](Timer t) {
+  WindowTimers clock{window, [this](Timer t) {
                        log.push_back(std::string(nameOf(t)) + "@" + std::to_string(clock.now()));
                        script(t);
                      }};
