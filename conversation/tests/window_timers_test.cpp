@@ -4,6 +4,7 @@
 // The window-less harness: the window timers' event order on the virtual clock and the window's key and click delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "conversation/Conversation.h"
 #include "conversation/RecordingWindow.h"
 #include "conversation/WindowTimers.h"
+#include "timing/VirtualClock.h"
 
 namespace conversation {
 namespace {
@@ -73,6 +75,25 @@ TEST_F(Clocked, NoEventRunsInsideAHandler) {
   script = [this](Timer) { clock.advance(10); };
   window.setInterval(Timer::Main, kArmed);
   EXPECT_THROW(clock.advance(5), std::logic_error);
+}
+
+TEST(WindowTimersOnAGivenClock, EventsTakeTheirTurnWithTheClocksOtherTimers) {
+  timing::VirtualClock clock;
+  RecordingWindow window;
+  window.setInterval(Timer::Animation, kTickMs);  // already running: due a period after the timers start
+  std::vector<std::string> log;
+  auto stamp = [&](const std::string& what) { log.push_back(what + "@" + std::to_string(clock.now())); };
+  auto other = clock.makeTimer([&] { stamp("other"); });
+  WindowTimers timers(clock, window, [&](Timer t) {
+    stamp(std::string(nameOf(t)));
+    if (t != Timer::Animation) window.setInterval(t, kStopped);
+  });
+  other->start(150, timing::Timer::Kind::SingleShot);
+  window.setInterval(Timer::Main, kArmed);
+  clock.advance(200);
+  EXPECT_EQ(log, (std::vector<std::string>{"Main@1", "Animation@100", "other@150", "Animation@200"}));
+  EXPECT_EQ(timers.fired().size(), 3u) << "only the window's own timers are its events";
+  EXPECT_EQ(std::count(window.calls().begin(), window.calls().end(), "> Animation"), 2);
 }
 
 TEST(Delivery, KeysReachOnlyAnOpenBoxAndAreAppliedAfterTheHandler) {
