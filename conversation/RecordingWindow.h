@@ -21,7 +21,7 @@ class Conversation;
 //   "setVisible Yes 1", "setEnabled No 0", "setText InputWord CAT",
 //   "setFocus InputWord", "setInterval Main 1", "speak Am I right?"
 // Spoken lines are also kept on their own. Anyone may add a line of their own
-// with note() (the virtual clock notes "> Main" before each timer event).
+// with note() (the window's timers (WindowTimers) note "> Main" before each timer event).
 // It starts as the main window does: every control hidden and disabled, the
 // boxes empty, every timer stopped.
 class RecordingWindow : public Window {
@@ -55,7 +55,7 @@ class RecordingWindow : public Window {
   void setTextByBox(Control c, std::string text) { at(c).text = std::move(text); }
 
   // Called after each change of a timer's interval with the old and new value
-  // (also when they are equal); the virtual clock listens here.
+  // (also when they are equal); WindowTimers listens here.
   using IntervalListener = std::function<void(Timer, int oldMs, int newMs)>;
   void setIntervalListener(IntervalListener listener) { listener_ = std::move(listener); }
 

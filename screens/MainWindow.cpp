@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "platform/AudioOutput.h"
-#include "platform/IntervalTimer.h"
+#include "platform/SystemClock.h"
 #include "speech/Character.h"
 #include "knowledge/Cp1252.h"
 #include "screens/Look.h"
@@ -30,6 +30,7 @@
 #include "platform/SpeechEngine.h"
 #include "screens/StartupTrace.h"
 #include "screens/Texts.h"
+#include "timing/IntervalTimer.h"
 
 namespace screens {
 
@@ -38,13 +39,13 @@ using conversation::Timer;
 
 // The window as the conversation sees it: each call goes to the control it
 // names; each timer is an interval timer whose event runs the conversation's
-// handler.
+// handler, on the real clock.
 class MainWindow::GameView final : public conversation::Window {
  public:
   explicit GameView(MainWindow& window) : w_(window) {
     for (Timer t : conversation::kAllTimers) {
       timers_[static_cast<std::size_t>(t)] =
-          new platform::IntervalTimer([&window, t] { window.conv_->onTimer(t); }, &window);
+          std::make_unique<timing::IntervalTimer>(platform::systemClock(), [&window, t] { window.conv_->onTimer(t); });
     }
   }
 
@@ -69,7 +70,7 @@ class MainWindow::GameView final : public conversation::Window {
   // The control that is to have the focus as soon as it can hold it (a
   // hidden or disabled widget cannot).
   std::optional<Control> wantedFocus_;
-  std::array<platform::IntervalTimer*, conversation::kTimerCount> timers_{};  // children of the window
+  std::array<std::unique_ptr<timing::IntervalTimer>, conversation::kTimerCount> timers_{};
 };
 
 // The keyboard follows the game: the brain list has the focus whenever it

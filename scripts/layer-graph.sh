@@ -54,7 +54,7 @@ PROGRAMS = {
     "make_hitch": "assets",
 }
 # Rows of the picture, top to bottom.
-RANKS = [["zarvo"], ["screens", "zarvo-brain"], ["speech", "tools"], ["platform", "conversation"], ["knowledge", "assets"]]
+RANKS = [["zarvo"], ["screens", "zarvo-brain"], ["speech", "tools"], ["platform", "conversation"], ["knowledge", "timing", "assets"]]
 DROP = re.compile(r"::|^/|(^|_)(q?test|bench|fuzz)|test(s|support)?$|_resources_|^(xhelper|minimal_window|stage_check|platform_late_headers)$")
 
 nodes = {}  # id -> (label, shape)

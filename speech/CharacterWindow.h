@@ -2,21 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The character's figure: a see-through child widget of the game window that
-// draws the figure from pictures kept per pose, brings it in out of a puff of
-// smoke, lets it blink, breathe, talk and wave, and lets the player drag it
-// about inside the game window.
+// draws the figure from pictures kept per pose (PosePictures), brings it in out
+// of a puff of smoke (Entrance), lets it blink, breathe, talk and wave
+// (IdleSchedule), and lets the player drag it about inside the game window.
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "speech/Entrance.h"
 #include "speech/Figure.h"
+#include "speech/IdleSchedule.h"
+#include "speech/PosePictures.h"
 #include "speech/Timing.h"
+#include "timing/Clock.h"
 
 class QWindow;
 
@@ -26,7 +28,7 @@ class CharacterWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kAppearMs = 900;
+  static constexpr int kAppearMs = kEntranceMs;
 
   // `gameWindow` is the parent: the figure is drawn inside it, moves, hides
   // and closes with it. The animations run on `timing`'s clock and draw their
@@ -36,7 +38,7 @@ class CharacterWindow : public QWidget {
 
   // The widget's size and where the figure's drawing lies in it.
   void setFrame(QSize frame, const QRect& figureRect);
-  QRect figureRect() const { return figureRect_; }
+  QRect figureRect() const { return pictures_.box(); }
 
   // The part of the widget the figure can cover when at rest, arm waving or
   // not (widget coordinates), and where its mouth is.
@@ -70,30 +72,19 @@ class CharacterWindow : public QWidget {
 
  private:
   void tick();
-  void advance(qint64 now);                  // the pose and breath at `now`
-  qint64 elapsed() const;                    // since the widget was made
-  qint64 nextChange(qint64 now) const;       // when the idle picture next changes
-  static qint64 nextBreathStep(qint64 now);  // the first after `now`
-  bool gameWindowSeen() const;               // the game window is on the screen
+  void advance(qint64 now);     // the pose and breath at `now`
+  qint64 elapsed() const;       // since the widget was made
+  bool gameWindowSeen() const;  // the game window is on the screen
   void watchGameWindow();
   void refresh(bool force);
-  QPoint figureOrigin() const { return figureRect_.topLeft() + QPoint(0, bob_); }  // the picture's, with the breath
-  QRect pictureRect() const { return QRect(figureOrigin(), figureRect_.size()); }
-  const QImage& poseImage(const Pose& pose);
-  const QRegion& poseRegion(const Pose& pose);
-  QRect poseChange(const Pose& from, const Pose& to);  // where their pictures differ, in the figure's box
-  QRegion shapeFor(const Pose& pose);                  // what takes clicks: the pose at any breath
-  void drawEntrance(QPainter& p, qint64 t);
+  QPoint figureOrigin() const { return figureRect().topLeft() + QPoint(0, bob_); }  // the picture's, with the breath
+  QRect pictureRect() const { return QRect(figureOrigin(), figureRect().size()); }
 
-  Figure figure_;
-  QRect figureRect_;
-  QHash<int, QImage> poseImages_;
-  QHash<int, QRegion> poseRegions_;
-  QHash<int, QRect> poseChanges_;
-
+  PosePictures pictures_;
   Timing timing_;
+  IdleSchedule idle_;
   qint64 born_ = 0;
-  std::unique_ptr<ClockTimer> timer_;
+  std::unique_ptr<timing::Timer> timer_;
   bool appearing_ = false;
   qint64 appearStart_ = 0;
   QImage entranceFrame_;
@@ -105,10 +96,7 @@ class CharacterWindow : public QWidget {
   int shownKey_ = -1;  // pose and breath last drawn
   Pose shownPose_;
   int shownBob_ = 0;
-  bool talking_ = false;
   double mouthLevel_ = 0;
-  qint64 nextBlink_ = 0, blinkEnd_ = -1;
-  qint64 nextWave_ = -1, waveEnd_ = -1;
 
   std::optional<QPoint> dragFrom_;
 };

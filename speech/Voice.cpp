@@ -54,7 +54,7 @@ class EngineVoice : public Voice {
 
 }  // namespace
 
-std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, Clock& clock) {
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, timing::Clock& clock) {
   if (!engine) return std::make_unique<SilentVoice>(clock);
   return std::make_unique<EngineVoice>(engine);
 }
@@ -75,11 +75,11 @@ struct SilentVoice::Private {
     int position, length;
   };
 
-  explicit Private(Clock& c) : clock(c) {}
+  explicit Private(timing::Clock& c) : clock(c) {}
   qint64 elapsed() const { return clock.now() - origin; }
 
-  Clock& clock;
-  std::unique_ptr<ClockTimer> timer;
+  timing::Clock& clock;
+  std::unique_ptr<timing::Timer> timer;
   qint64 origin = 0;  // when the text being read (or the queue) started
   std::deque<Item> queue;
   int nextId = 1;
@@ -95,7 +95,7 @@ struct SilentVoice::Private {
   unsigned noise = 12345;
 };
 
-SilentVoice::SilentVoice(Clock& clock, QObject* parent) : Voice(parent), d_(std::make_unique<Private>(clock)) {
+SilentVoice::SilentVoice(timing::Clock& clock, QObject* parent) : Voice(parent), d_(std::make_unique<Private>(clock)) {
   d_->timer = clock.makeTimer([this] {
     Private& d = *d_;
     const qint64 now = d.elapsed();

@@ -69,7 +69,7 @@ class Voice : public QObject {
 
 // The game's real voice: platform::SpeechEngine (espeak-ng). Not owned.
 // Without an engine, a SilentVoice on `clock`.
-std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, Clock& clock = systemClock());
+std::unique_ptr<Voice> makeEngineVoice(platform::SpeechEngine* engine, timing::Clock& clock = platform::systemClock());
 
 // A voice without sound: each text is "read" at the rate's pace, word by word,
 // with the mouth moving, so the balloon and the figure behave as if spoken.
@@ -78,7 +78,7 @@ class SilentVoice : public Voice {
   Q_OBJECT
 
  public:
-  explicit SilentVoice(Clock& clock = systemClock(), QObject* parent = nullptr);
+  explicit SilentVoice(timing::Clock& clock = platform::systemClock(), QObject* parent = nullptr);
   ~SilentVoice() override;
 
   int speak(const std::string& cp1252Text) override;

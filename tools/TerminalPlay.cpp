@@ -12,7 +12,7 @@
 #include "conversation/Conversation.h"
 #include "knowledge/Cp1252.h"
 #include "conversation/RecordingWindow.h"
-#include "conversation/VirtualClock.h"
+#include "conversation/WindowTimers.h"
 
 namespace tools {
 
@@ -79,7 +79,7 @@ int playInTerminal(const std::filesystem::path& folder, const std::string& brain
   conversation::Conversation conv(window, tree, file);
   const std::string name = utf8 ? knowledge::typedToCp1252(typedName) : typedName;
   conv.setPlayerName(conversation::Conversation::nameFor(knowledge::upperCp1252(name)));
-  conversation::VirtualClock clock(window, conv);
+  conversation::WindowTimers clock(window, conv);
 
   std::size_t printed = 0;
   auto settle = [&] {

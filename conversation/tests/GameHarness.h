@@ -19,7 +19,7 @@
 #include "knowledge/BrainTree.h"
 #include "conversation/Conversation.h"
 #include "conversation/RecordingWindow.h"
-#include "conversation/VirtualClock.h"
+#include "conversation/WindowTimers.h"
 #include "testsupport/Files.h"
 
 namespace conversation {
@@ -173,7 +173,7 @@ class GameHarness {
   RecordingWindow window;
   Conversation conv;
   std::vector<StepRecord> steps;
-  VirtualClock clock;
+  WindowTimers clock;
 };
 
 }  // namespace conversation::testing

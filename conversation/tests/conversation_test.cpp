@@ -67,7 +67,7 @@ TEST_P(Greeting, SpeaksItsLineOverSeventyTicksAndLeavesTheScreenWhereAGameStarts
   knowledge::BrainTree tree;
   knowledge::BrainFile file(tree, ".");
   Conversation conv(window, tree, file);
-  VirtualClock clock(window, conv);
+  WindowTimers clock(window, conv);
 
   conv.greet(row.typed);
   EXPECT_EQ(conv.playerName(), row.name);
@@ -77,7 +77,7 @@ TEST_P(Greeting, SpeaksItsLineOverSeventyTicksAndLeavesTheScreenWhereAGameStarts
 
   clock.runUntilIdle();
   EXPECT_EQ(std::count_if(clock.fired().begin(), clock.fired().end(),
-                          [](const VirtualClock::Fired& f) { return f.timer == Timer::Animation; }),
+                          [](const WindowTimers::Fired& f) { return f.timer == Timer::Animation; }),
             70);
   EXPECT_EQ(clock.now(), 7000);
   EXPECT_EQ(window.spoken(), Lines{row.heard});

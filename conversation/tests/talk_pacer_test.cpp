@@ -9,7 +9,7 @@
 
 #include "conversation/RecordingWindow.h"
 #include "conversation/TalkPacer.h"
-#include "conversation/VirtualClock.h"
+#include "conversation/WindowTimers.h"
 
 namespace conversation {
 namespace {
@@ -21,7 +21,7 @@ struct Paced : ::testing::Test {
   RecordingWindow window;
   TalkPacer pacer{window};
   int changeTo = 0;
-  VirtualClock clock{window, [this](Timer t) {
+  WindowTimers clock{window, [this](Timer t) {
                        if (t == Timer::Animation) {
                          pacer.Animation_Timer();
                        } else {

@@ -30,7 +30,8 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/SpeechEngine.h"
-#include "platform/IntervalTimer.h"
+#include "platform/SystemClock.h"
+#include "timing/IntervalTimer.h"
 
 using platform::AudioOutput;
 using platform::AudioSource;
@@ -47,7 +48,7 @@ std::map<std::string, double>& ratios() {
 double measureTalkTick() {
   QEventLoop loop;
   QElapsedTimer clock;
-  platform::IntervalTimer timer([&] { loop.quit(); });
+  timing::IntervalTimer timer(platform::systemClock(), [&] { loop.quit(); });
   clock.start();
   timer.setInterval(100);
   loop.exec();

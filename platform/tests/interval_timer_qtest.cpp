@@ -1,14 +1,17 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Tests of the game's timer: interval 0 is stopped, n > 0 ticks every n ms.
+// The game's window timer on the real clock: interval 0 is stopped, n > 0 ticks every n ms.
 #include <QElapsedTimer>
 #include <QtTest>
+#include <cstdint>
+#include <memory>
 
-#include "platform/IntervalTimer.h"
+#include "platform/SystemClock.h"
 #include "platform/tests/WaitUntil.h"
+#include "timing/IntervalTimer.h"
 
-using platform::IntervalTimer;
+using timing::IntervalTimer;
 
 class IntervalTimerTest : public QObject {
   Q_OBJECT
@@ -18,11 +21,12 @@ class IntervalTimerTest : public QObject {
   void aOneMillisecondStepRunsOncePerArming();
   void aHundredMillisecondsTicksSteadily();
   void settingTheSameIntervalKeepsThePeriod();
+  void aSingleShotRunsOnceAndIsOverWhenItRuns();
 };
 
 void IntervalTimerTest::zeroIsStopped() {
   int ticks = 0;
-  IntervalTimer timer([&] { ++ticks; });
+  IntervalTimer timer(platform::systemClock(), [&] { ++ticks; });
   QCOMPARE(timer.interval(), 0);
   QTest::qWait(50);
   QCOMPARE(ticks, 0);  // never started
@@ -40,7 +44,7 @@ void IntervalTimerTest::aOneMillisecondStepRunsOncePerArming() {
   // A deferred step: armed with 1 ms, it sets itself back to 0 first thing.
   int runs = 0;
   IntervalTimer* self = nullptr;
-  IntervalTimer step([&] {
+  IntervalTimer step(platform::systemClock(), [&] {
     self->setInterval(0);
     ++runs;
   });
@@ -63,7 +67,7 @@ void IntervalTimerTest::aHundredMillisecondsTicksSteadily() {
   qint64 fifthAt = -1;
   QElapsedTimer clock;
   IntervalTimer* self = nullptr;
-  IntervalTimer timer([&] {
+  IntervalTimer timer(platform::systemClock(), [&] {
     if (++ticks == 5) {
       fifthAt = clock.elapsed();
       self->setInterval(0);
@@ -81,7 +85,7 @@ void IntervalTimerTest::aHundredMillisecondsTicksSteadily() {
 
 void IntervalTimerTest::settingTheSameIntervalKeepsThePeriod() {
   int ticks = 0;
-  IntervalTimer timer([&] { ++ticks; });
+  IntervalTimer timer(platform::systemClock(), [&] { ++ticks; });
   timer.setInterval(200);
   // Re-setting 200 every 50 ms must not restart the count-down each time.
   QElapsedTimer clock;
@@ -92,6 +96,27 @@ void IntervalTimerTest::settingTheSameIntervalKeepsThePeriod() {
   }
   QCOMPARE(ticks > 0, true);
   timer.setInterval(0);
+}
+
+void IntervalTimerTest::aSingleShotRunsOnceAndIsOverWhenItRuns() {
+  timing::Clock& clock = platform::systemClock();
+  int runs = 0;
+  bool activeInside = true;
+  std::int64_t ranAt = -1;
+  std::unique_ptr<timing::Timer> timer;
+  timer = clock.makeTimer([&] {
+    ++runs;
+    activeInside = timer->isActive();
+    ranAt = clock.now();
+  });
+  const std::int64_t startedAt = clock.now();
+  timer->start(30, timing::Timer::Kind::SingleShot);
+  QCOMPARE(runs, 0);  // never inside start()
+  ZARVO_TRY_COMPARE(runs, 1);
+  QVERIFY(!activeInside);
+  QVERIFY(ranAt - startedAt >= 30);  // never early
+  QTest::qWait(80);
+  QCOMPARE(runs, 1);
 }
 
 int main(int argc, char** argv) {

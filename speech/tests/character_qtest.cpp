@@ -3,7 +3,7 @@
 
 // The speaking character in the game window: place, size, shape, balloon,
 // voice, and what happens when its file is bad. Its animations run on a
-// manual clock: the tests move time on, never wait for it.
+// virtual clock: the tests move time on, never wait for it.
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -17,7 +17,8 @@
 #include "speech/SpeakingCharacter.h"
 #include "speech/WordBalloon.h"
 #include "speech/tests/FakeVoice.h"
-#include "speech/tests/ManualClock.h"
+#include "speech/tests/SeededRandom.h"
+#include "timing/VirtualClock.h"
 #include "speech/tests/SpeechTestMain.h"
 
 using namespace speech;
@@ -57,7 +58,7 @@ class CharacterTest : public QObject {
   Q_OBJECT
 
   // The clock and the random source outlive every window that uses them.
-  std::unique_ptr<ManualClock> clock_;
+  std::unique_ptr<timing::VirtualClock> clock_;
   std::unique_ptr<SeededRandom> random_;
   std::unique_ptr<QWidget> game_;
   std::unique_ptr<FakeVoice> voice_;
@@ -107,7 +108,7 @@ class CharacterTest : public QObject {
   void initTestCase() { quietPlatformNotes(); }
 
   void init() {
-    clock_ = std::make_unique<ManualClock>();
+    clock_ = std::make_unique<timing::VirtualClock>();
     random_ = std::make_unique<SeededRandom>();
     game_ = std::make_unique<QWidget>();
     game_->setWindowTitle("game");

@@ -12,7 +12,8 @@
 #include "speech/SpeakingCharacter.h"
 #include "speech/WordBalloon.h"
 #include "speech/tests/FakeVoice.h"
-#include "speech/tests/ManualClock.h"
+#include "speech/tests/SeededRandom.h"
+#include "timing/VirtualClock.h"
 #include "speech/tests/SpeechTestMain.h"
 
 using namespace speech;
@@ -43,7 +44,7 @@ class SpokenTextTest : public QObject {
   void controlCharactersAreBlanks() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, heard);
-    ManualClock clock;
+    timing::VirtualClock clock;
     SeededRandom random;
     const Timing timing{&clock, &random};
 

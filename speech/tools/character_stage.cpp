@@ -21,12 +21,12 @@
 // `ready X Y W H`, where the figure can stand in the character's frame, once
 // the entrance is over.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -37,6 +37,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/SpeechEngine.h"
+#include "platform/SystemClock.h"
 
 namespace {
 
@@ -76,9 +77,10 @@ class StandInGame : public QWidget {
   }
 };
 
-QElapsedTimer sinceStart;
+std::int64_t startedAt = 0;  // on the program's clock
 void say(const char* what) {
-  std::printf("%6lld ms  %s\n", static_cast<long long>(sinceStart.elapsed()), what), std::fflush(stdout);
+  std::printf("%6lld ms  %s\n", static_cast<long long>(platform::systemClock().now() - startedAt), what),
+      std::fflush(stdout);
 }
 
 // The --commands mode: see the top of the file.
@@ -136,7 +138,7 @@ int runCommands(QApplication& app, speech::Character* genie) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  sinceStart.start();
+  startedAt = platform::systemClock().now();
   int quitAfter = 15000, placeAfter = 1500;
   QString file = QStringLiteral("Genie.acs");
   QString background;

@@ -1,9 +1,10 @@
 // Copyright (C) 2026 The Zarvo developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window-less harness: the virtual clock's event order and the window's key and click delivery.
+// The window-less harness: the window timers' event order on the virtual clock and the window's key and click delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 #include "knowledge/BrainTree.h"
 #include "conversation/Conversation.h"
 #include "conversation/RecordingWindow.h"
-#include "conversation/VirtualClock.h"
+#include "conversation/WindowTimers.h"
+#include "timing/VirtualClock.h"
 
 namespace conversation {
 namespace {
@@ -22,7 +24,7 @@ struct Clocked : ::testing::Test {
   RecordingWindow window;
   std::vector<std::string> log;
   std::function<void(Timer)> script = [](Timer) {};
-  VirtualClock clock{window, [this](Timer t) {
+  WindowTimers clock{window, [this](Timer t) {
                        log.push_back(std::string(nameOf(t)) + "@" + std::to_string(clock.now()));
                        script(t);
                      }};
@@ -73,6 +75,25 @@ TEST_F(Clocked, NoEventRunsInsideAHandler) {
   script = [this](Timer) { clock.advance(10); };
   window.setInterval(Timer::Main, kArmed);
   EXPECT_THROW(clock.advance(5), std::logic_error);
+}
+
+TEST(WindowTimersOnAGivenClock, EventsTakeTheirTurnWithTheClocksOtherTimers) {
+  timing::VirtualClock clock;
+  RecordingWindow window;
+  window.setInterval(Timer::Animation, kTickMs);  // already running: due a period after the timers start
+  std::vector<std::string> log;
+  auto stamp = [&](const std::string& what) { log.push_back(what + "@" + std::to_string(clock.now())); };
+  auto other = clock.makeTimer([&] { stamp("other"); });
+  WindowTimers timers(clock, window, [&](Timer t) {
+    stamp(std::string(nameOf(t)));
+    if (t != Timer::Animation) window.setInterval(t, kStopped);
+  });
+  other->start(150, timing::Timer::Kind::SingleShot);
+  window.setInterval(Timer::Main, kArmed);
+  clock.advance(200);
+  EXPECT_EQ(log, (std::vector<std::string>{"Main@1", "Animation@100", "other@150", "Animation@200"}));
+  EXPECT_EQ(timers.fired().size(), 3u) << "only the window's own timers are its events";
+  EXPECT_EQ(std::count(window.calls().begin(), window.calls().end(), "> Animation"), 2);
 }
 
 TEST(Delivery, KeysReachOnlyAnOpenBoxAndAreAppliedAfterTheHandler) {
