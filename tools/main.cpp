@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
 #endif
   try {
     CLI::App tool("zarvo-brain: the tool for brain authors.", "zarvo-brain");
-    tool.require_subcommand(1);  // and so a command's FILE may be named like another command
+    // One command, and so a command's FILE may be named like another command.
+    tool.require_subcommand(1);
     const std::vector<Command> commands = {addDump(tool),  addPlay(tool), addCheck(tool), addStats(tool), addShow(tool),
                                            addBuild(tool), addDot(tool),  addTable(tool), addMerge(tool)};
 
@@ -35,17 +36,17 @@ int main(int argc, char** argv) {
     for (const Command& c : commands) {
       if (c.app->get_name() == args.front()) command = &c;
     }
-    if (args.front() == "help") {
+    if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
       std::cout << toolHelp(commands);
       return kOk;
     }
-    if (!command && args.front() != "--help" && args.front() != "-h") return usage("unknown command " + args.front());
+    if (!command) return usage("unknown command " + args.front());
 
     std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
     try {
       tool.parse(args);
     } catch (const CLI::CallForHelp&) {
-      std::cout << (command ? tool.help() : toolHelp(commands));
+      std::cout << tool.help();  // the command's
       return kOk;
     } catch (const CLI::ParseError& e) {
       std::string message = e.what();

@@ -14,7 +14,9 @@ const char* const kHeader = R"(zarvo-brain: the tool for brain authors.
 Usage:
 )";
 
-const char* const kHelpLine = R"(  zarvo-brain --help                    this text
+const char* const kHelpLines =
+    R"(  zarvo-brain COMMAND --help            that command's options and its part of this text
+  zarvo-brain --help                    this text
 )";
 
 const char* const kForAll = R"(FILE is a brain file (*.brn); with a folder in front (path/to/Word.brn) the tool
@@ -49,7 +51,7 @@ void addHelpText(Command& command) {
 std::string toolHelp(const std::vector<Command>& commands) {
   std::string help = kHeader;
   for (const Command& c : commands) help += c.synopsis;
-  help += kHelpLine;
+  help += kHelpLines;
   help += "\n";
   help += kForAll;
   help += "\n";

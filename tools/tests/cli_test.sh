@@ -97,6 +97,12 @@ for c in dump play check stats show build dot table merge; do
   grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
 done
 grep -q 'play FILE \[--name NAME\] \[--utf8\]' "$WORK/out" || fail "--help does not show play --utf8"
+cp "$WORK/out" "$WORK/help"
+# The tool's help first is the tool's help, whatever follows.
+for first in --help -h help; do
+  run 0 "$first" build -o
+  same "$first build -o" "$WORK/help" "$WORK/out"
+done
 # Each command's own help: its line of the tool's help and, where it has one,
 # its paragraph, on stdout.
 for row in 'dump|"INDEX<TAB>TEXT"' 'play|defaults to Dedozi' 'check|a word too deep to learn a lesson' \
