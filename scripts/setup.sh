@@ -9,6 +9,8 @@ set -euo pipefail
 PACKAGES=(
   # building
   build-essential cmake ninja-build pkg-config
+  # reading zarvo-brain's command line (headers only)
+  libcli11-dev
   # windows, widgets, timers, pictures, SVG
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-image-formats-plugins
   # voice, music and sound output

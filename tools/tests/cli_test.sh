@@ -97,16 +97,59 @@ for c in dump play check stats show build dot table merge; do
   grep -q "zarvo-brain $c" "$WORK/out" || fail "--help does not show $c"
 done
 grep -q 'play FILE \[--name NAME\] \[--utf8\]' "$WORK/out" || fail "--help does not show play --utf8"
-run 2 play x.brn --utf9
-one_error_line "play with an unknown option"
-run 2
-one_error_line "no command"
-run 2 frobnicate x.brn
-one_error_line "unknown command"
-run 2 dump
-one_error_line "dump without FILE"
-run 2 build x.outline
-one_error_line "build without -o"
+cp "$WORK/out" "$WORK/help"
+# The tool's help first is the tool's help, whatever follows.
+for first in --help -h help; do
+  run 0 "$first" build -o
+  same "$first build -o" "$WORK/help" "$WORK/out"
+done
+# Each command's own help: its line of the tool's help and, where it has one,
+# its paragraph, on stdout.
+for row in 'dump|"INDEX<TAB>TEXT"' 'play|defaults to Dedozi' 'check|a word too deep to learn a lesson' \
+  'stats|room left' 'show|as an outline' 'build|(-o - : stdout)' 'dot|Graphviz' 'table|Yes before No' \
+  'merge|the place of "DOG"'; do
+  c=${row%%|*} text=${row#*|}
+  for flag in --help -h; do
+    run 0 "$c" "$flag"
+    grep -qF "zarvo-brain $c" "$WORK/out" && grep -qF "$text" "$WORK/out" ||
+      fail "$c $flag does not show its help: $(head -3 "$WORK/out")"
+    [ -s "$WORK/err" ] && fail "$c $flag wrote to stderr: $(cat "$WORK/err")"
+  done
+done
+# Wrong use: exit 2 and one line, whatever the words. Each row: what|arguments.
+while IFS='|' read -r what args; do
+  read -ra argv <<<"$args"
+  run 2 "${argv[@]}"
+  one_error_line "$what"
+done <<'EOF'
+no command|
+unknown command|frobnicate x.brn
+unknown command that looks like an option|--frob
+unknown option|play x.brn --utf9
+unknown option|dump x.brn --all
+unknown option|check x.brn --strict
+unknown option|merge a.brn b.brn --theirs -o c.brn
+missing FILE|dump
+missing FILE|check
+missing FILE|play --name ann
+missing THEIRS|merge a.brn -o c.brn
+missing OUTLINE|build -o x.brn
+missing -o|build x.outline
+missing value|play x.brn --name
+missing value|build x.outline -o
+missing value|merge a.brn b.brn --dry-run --base
+a second FILE|stats a.brn b.brn
+a second -o|build x.outline -o a.brn -o b.brn
+EOF
+# After -- every argument is a FILE, even one that starts with a dash; a FILE
+# may be named like a command.
+cp "$SRC/data/Word.brn" "$WORK/path/to/-Dash.brn"
+cp "$SRC/data/Word.brn" "$WORK/path/to/stats"
+(cd "$WORK/path/to" && "$TOOL" dump -- -Dash.brn >"$WORK/out" 2>"$WORK/err") || fail "dump -- -Dash.brn: $(cat "$WORK/err")"
+grep -q '^top ' "$WORK/out" || fail "dump -- -Dash.brn: $(head -2 "$WORK/out")"
+(cd "$WORK/path/to" && "$TOOL" check stats >"$WORK/out" 2>"$WORK/err") || fail "check stats: $(cat "$WORK/err")"
+grep -qx 'stats: ok.*' "$WORK/out" || fail "check of a file named stats: $(cat "$WORK/out")"
+rm "$WORK/path/to/-Dash.brn" "$WORK/path/to/stats"
 
 # --- dump on what the game cannot load: exit 1, one line, nothing on stdout
 printf '' >"$WORK/path/to/Empty.brn"
