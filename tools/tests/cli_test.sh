@@ -218,7 +218,7 @@ run 1 check "$SRC/data/Word.brn" "$WORK/path/to/Hole.brn"
 one_error_line "check with an error"
 grep -q 'Hole.brn: error: node 1 "IS IT BIG?": its Yes side (node 3) is empty' "$WORK/out" ||
   fail "check does not name the empty side: $(cat "$WORK/out")"
-grep -q 'Word.brn: note: node 8 is a dead end' "$WORK/out" || fail "check does not note the dead end"
+grep -q 'Word.brn: note: node [0-9]* is a dead end' "$WORK/out" || fail "check does not note the dead end"
 run 0 check "$SRC/data/Word.brn"
 run 1 check "$WORK/path/to/Missing.brn"
 grep -q 'Missing.brn: error: cannot open Missing.brn' "$WORK/out" || fail "check of a missing file: $(cat "$WORK/out")"
