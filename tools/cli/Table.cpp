@@ -35,7 +35,7 @@ word below it on that side (dead ends and empty leaves are no words), ordered
 by the question's node, Yes before No, and on each side in outline order. A tab
 or control byte in a text is written as a blank.
 )";
-  c.examples = "  zarvo-brain table data/Word.brn | grep -F 'DOES IT HAVE A FLAVOR?'\n";
+  c.examples = "  zarvo-brain table data/Word.brn | grep -F 'IS IT A DRINK?'\n";
   c.run = [args] { return printBrain(args->file, args->utf8, tools::formatTable, false); };
   addHelpText(c);
   return c;
