@@ -235,11 +235,11 @@ MainWindow::MainWindow(MainWindowServices services)
   startupMark("main window: frame");
   setObjectName(QStringLiteral("Zarvo"));
   setWindowIcon(QIcon(readPicture(":/pictures/icon.png")));
-  if (!services_.playMusic) {
-    services_.playMusic = [](const std::string& file) { (void)platform::MidiPlayer::shared().play(file); };
-  }
-  if (!services_.stopMusic) {
-    services_.stopMusic = [] { (void)platform::MidiPlayer::shared().stop(); };
+  if (!services_.sendMusic) {
+    services_.sendMusic = [](const std::string& command) {
+      char reply[255];
+      platform::mciSendString(command, reply, sizeof reply, nullptr);
+    };
   }
   if (!services_.endProgram) {
     services_.endProgram = [] {
@@ -460,7 +460,7 @@ void MainWindow::Form_Activate() {
   startupMark("main window: brain list and word box");
   if (check_) check_->close();
   startupMark("main window: start-up check closed");
-  services_.playMusic(kTune);
+  sendTag();
   startupMark("main window: tune started");
   for (const auto& items : openingText()) printLayer()->print(items);
   startupMark("main window: opening text printed");
@@ -474,7 +474,8 @@ void MainWindow::Player_KeyPress(int& KeyAscii) {
 }
 
 void MainWindow::Enter_Click() {
-  services_.stopMusic();
+  tag_ = QStringLiteral("Stop hitch.mid");
+  sendTag();
   const std::string typedName = toCp1252(Player_->text());
   Player_->hide();
   Player_->setEnabled(false);
@@ -491,6 +492,8 @@ void MainWindow::Enter_Click() {
 }
 
 void MainWindow::Exit_Click() { services_.endProgram(); }
+
+void MainWindow::sendTag() { services_.sendMusic(toCp1252(tag_)); }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
   if (picture_.isNull()) return;

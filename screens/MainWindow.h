@@ -96,10 +96,8 @@ class AnswerButton : public QPushButton {
 // the music player, the program's immediate end, and the character Genie
 // (used when any of the three character calls is left empty).
 struct MainWindowServices {
-  // The opening screen's tune: played at the first activation, stopped when
-  // the player goes in. What they come to is dropped: the game goes on silent.
-  std::function<void(const std::string& file)> playMusic;
-  std::function<void()> stopMusic;
+  // Sends a music command ("Play hitch.mid", "Stop hitch.mid"); the result is dropped.
+  std::function<void(const std::string& command)> sendMusic;
   // Ends the program at once (Exit_Click).
   std::function<void()> endProgram;
   // The speaking character: set up at the first activation, placed at the
@@ -116,7 +114,6 @@ class MainWindow : public FormWindow {
  public:
   static constexpr const char* kOfficePicture = "office.gif";
   static constexpr const char* kBrainPattern = "*.brn";
-  static constexpr const char* kTune = "hitch.mid";
 
   // The brain list is read from the working folder now, once.
   explicit MainWindow(MainWindowServices services = {});
@@ -131,6 +128,7 @@ class MainWindow : public FormWindow {
   void Exit_Click();
 
   const std::string& playerName() const { return conv_->playerName(); }
+  const QString& tag() const { return tag_; }
   const QPixmap& picture() const { return picture_; }
   conversation::Conversation& conversation() { return *conv_; }
   knowledge::BrainTree& tree() { return tree_; }
@@ -169,6 +167,7 @@ class MainWindow : public FormWindow {
   void createLateControls() const;
   void makeBoxes();
   void useCharacter();
+  void sendTag();
   void answered();  // tells the speaking character
   void readBrainList();
 
@@ -190,6 +189,7 @@ class MainWindow : public FormWindow {
   speech::SpeakingCharacter* Agent1_ = nullptr;
   QPointer<speech::Character> genie_;
 
+  QString tag_ = QStringLiteral("Play hitch.mid");
   QPixmap picture_;         // the background picture; none until Enter_Click
   QStringList brainNames_;  // the folder's brains, read with the window
 

@@ -31,8 +31,7 @@ void GeniePlaceTest::clearOfTheFrames() {
   WorkingFolder folder;
   std::vector<std::string> placed;
   MainWindowServices s;
-  s.playMusic = [](const std::string&) {};
-  s.stopMusic = [] {};
+  s.sendMusic = [](const std::string&) {};
   s.endProgram = [] {};
   s.setUpCharacter = [] {};
   s.placeCharacter = [&placed](int left, int top) {

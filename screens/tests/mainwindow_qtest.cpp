@@ -62,8 +62,7 @@ struct Fixture {
   explicit Fixture(const std::vector<std::pair<QString, QByteArray>>& files = {}) {
     for (const auto& [name, bytes] : files) folder.write(name, bytes);
     MainWindowServices s;
-    s.playMusic = [this](const std::string& file) { log.push_back("music play " + file); };
-    s.stopMusic = [this] { log.push_back("music stop"); };
+    s.sendMusic = [this](const std::string& c) { log.push_back("music " + c); };
     s.endProgram = [this] { log.push_back("end"); };
     s.setUpCharacter = [this] {
       log.push_back("character set up after " +
@@ -162,7 +161,7 @@ void MainWindowTest::frame() {
   QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::black));
   QCOMPARE(w.printLayer()->colour(), QColor(0xFF, 0, 0));
   QCOMPARE(w.font(), windowFont());
-  QVERIFY(f.log.empty());  // no tune before the first activation
+  QCOMPARE(w.tag(), QStringLiteral("Play hitch.mid"));
   QVERIFY(w.picture().isNull());
   // Every timer idle.
   for (Timer t : conversation::kAllTimers) QCOMPARE(w.gameView().interval(t), 0);
@@ -321,7 +320,7 @@ void MainWindowTest::firstActivationOnce() {
 
   // The check window closed, the tune started, the 34 prints made (33 lines),
   // the character set up, the focus in the name box: in that order.
-  const std::vector<std::string> expected = {"shown", "music play hitch.mid", "character set up after 33 lines"};
+  const std::vector<std::string> expected = {"shown", "music Play hitch.mid", "character set up after 33 lines"};
   QCOMPARE(f.log, expected);
   QCOMPARE(f.window->printLayer()->printer().runs().size(), 24);
   QCOMPARE(f.window->focusWidget(), static_cast<QWidget*>(f.window->player()));
@@ -410,8 +409,9 @@ void MainWindowTest::enter() {
   MainWindow& w = *f.window;
 
   const std::string greeting = "Hello, " + name.toStdString() + kGreetingTail;
-  const std::vector<std::string> expected = {"music stop", "place 320,220", "speak " + greeting};
+  const std::vector<std::string> expected = {"music Stop hitch.mid", "place 320,220", "speak " + greeting};
   QCOMPARE(f.log, expected);
+  QCOMPARE(w.tag(), QStringLiteral("Stop hitch.mid"));
   QCOMPARE(w.playerName(), name.toStdString());
   QCOMPARE(w.conversation().playerName(), name.toStdString());
   // The opening screen goes; the office, the list and the face come.

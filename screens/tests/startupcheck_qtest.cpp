@@ -24,8 +24,7 @@ using screens::testing::WorkingFolder;
 namespace {
 MainWindowServices quietServices() {
   MainWindowServices s;
-  s.playMusic = [](const std::string&) {};
-  s.stopMusic = [] {};
+  s.sendMusic = [](const std::string&) {};
   s.endProgram = [] {};
   s.setUpCharacter = [] {};
   s.placeCharacter = [](int, int) {};
